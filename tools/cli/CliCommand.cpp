@@ -1,0 +1,45 @@
+#include "CliCommand.h"
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+std::vector<const CliCommand*>& Registry() {
+    static std::vector<const CliCommand*> registry;
+    return registry;
+}
+} // namespace
+
+CliCommand::CliCommand(const char* name_, const char* summary_, const char* help_, Handler handler)
+    : name(QString::fromUtf8(name_)), summary(QString::fromUtf8(summary_)),
+      help(QString::fromUtf8(help_)), run(std::move(handler)) {
+    Registry().push_back(this);
+}
+
+const std::vector<const CliCommand*>& Commands() { return Registry(); }
+
+void Out(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+void Err(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fputc('\n', stderr);
+}
+
+int UsageError(const QString& command, const QString& message) {
+    Err(QStringLiteral("revode-cli %1: %2").arg(command, message));
+    Err(QStringLiteral("Try 'revode-cli %1 --help'.").arg(command));
+    return ExitBadUsage;
+}
+
+int InputError(const QString& message) {
+    Err(QStringLiteral("revode-cli: %1").arg(message));
+    return ExitBadInput;
+}
+
+} // namespace cli

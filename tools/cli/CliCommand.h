@@ -1,0 +1,36 @@
+// Subcommand registry of revode-cli. Each Command*.cpp file defines one
+// static CliCommand; its constructor adds it to the registry, so adding a
+// subcommand needs no change anywhere else.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace cli {
+
+// Exit statuses shared by every subcommand.
+constexpr int ExitOk = 0;
+constexpr int ExitBadInput = 1;
+constexpr int ExitBadUsage = 2;
+
+struct CliCommand {
+    using Handler = std::function<int(const QStringList& args)>;
+    CliCommand(const char* name, const char* summary, const char* help, Handler handler);
+
+    QString name;
+    QString summary;
+    QString help; // full text printed for `revode-cli NAME --help`
+    Handler run;  // receives the arguments after the command name
+};
+
+const std::vector<const CliCommand*>& Commands();
+
+// Output helpers: results to standard output, messages to standard error.
+void Out(const QString& text);   // writes text followed by a line break
+void Err(const QString& text);   // writes text followed by a line break
+int UsageError(const QString& command, const QString& message);
+int InputError(const QString& message);
+
+} // namespace cli

@@ -1,0 +1,46 @@
+// revode-cli COMMAND [options]: the headless face of the program.
+#include "CliCommand.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+
+namespace {
+
+void PrintOverview() {
+    cli::Out(QStringLiteral("Usage: revode-cli COMMAND [options]\n\nCommands:"));
+    std::vector<const cli::CliCommand*> commands = cli::Commands();
+    std::sort(commands.begin(), commands.end(),
+              [](const cli::CliCommand* a, const cli::CliCommand* b) { return a->name < b->name; });
+    for (const cli::CliCommand* command : commands)
+        cli::Out(QStringLiteral("  %1  %2").arg(command->name, -10).arg(command->summary));
+    cli::Out(QStringLiteral("\n'revode-cli COMMAND --help' describes one command."));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Painting commands need a GUI application; offscreen keeps the tool headless.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
+        PrintOverview();
+        return args.isEmpty() ? cli::ExitBadUsage : cli::ExitOk;
+    }
+    const QString name = args.takeFirst();
+    for (const cli::CliCommand* command : cli::Commands()) {
+        if (command->name != name)
+            continue;
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            cli::Out(command->help);
+            return cli::ExitOk;
+        }
+        return command->run(args);
+    }
+    cli::Err(QStringLiteral("revode-cli: unknown command '%1'").arg(name));
+    PrintOverview();
+    return cli::ExitBadUsage;
+}
