@@ -1,0 +1,338 @@
+#include "document/cFile.h"
+
+#include "app/settings/cAppSettings.h"
+#include "common/base/DayTime.h"
+#include "document/cDocumentFormulas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t FormulaItemColour = 0xFF0000; // blue in 0x00BBGGRR
+constexpr int FormulaItemAxis = 2;
+constexpr int DefaultAxisDigits = 2;
+constexpr double DefaultAxisMin = 0.0;
+constexpr double DefaultAxisMax = 100.0;
+constexpr int MinVisibleSources = 8;
+
+const ItemDesc& EmptyItem() {
+    static const ItemDesc empty;
+    return empty;
+}
+
+} // namespace
+
+cFile::cFile() : formulas_(std::make_unique<cDocumentFormulas>()) {
+    Clear();
+}
+
+cFile::~cFile() = default;
+
+void cFile::Clear() {
+    Saved = true;
+    CompileFormulas();
+    datas_.Clear();
+    header_ = FileHeader{};
+    header_.ColoredTable = 1;
+    header_.RowCount = 0;
+    FileName.clear();
+    channelMin_.fill(0.0);
+    channelMax_.fill(0.0);
+    formulaMin_.fill(0.0);
+    formulaMax_.fill(0.0);
+    ResetItems();
+    header_.ViewStart = 0;
+    header_.ViewEnd = 0;
+    ResetAxes();
+    header_.Description.clear();
+    header_.Comment.clear();
+}
+
+// Items 0..C-1 show the channels, the next F items the formulas, the rest are
+// empty (C = VisibleChannels, F = VisibleFormulas).
+void cFile::ResetItems() {
+    const cAppSettings& settings = Settings();
+    const int channels = std::clamp(settings.VisibleChannels, MinVisibleSources, ChannelCount);
+    const int formulas = std::clamp(settings.VisibleFormulas, MinVisibleSources, FormulaCount);
+    for (int i = 0; i < ItemCount; ++i) {
+        ItemDesc& item = header_.Items[i];
+        item = ItemDesc{};
+        if (i < channels) {
+            item.ItemKind = ItemChannel;
+            item.Source = i;
+            item.Title = QStringLiteral("M%1").arg(i);
+            item.Colour = 0;
+            item.Digits = settings.VisibleDigits;
+            item.Axis = 0;
+            item.Visible = 1;
+        } else if (i < channels + formulas) {
+            const int formula = i - channels;
+            item.ItemKind = ItemFormula;
+            item.Source = formula;
+            item.Title = QStringLiteral("F%1").arg(formula + 1);
+            item.Colour = FormulaItemColour;
+            item.Digits = settings.VisibleDigits;
+            item.Axis = FormulaItemAxis;
+            item.Visible = 1;
+        }
+        item.Width = ItemDesc::DefaultWidth;
+    }
+}
+
+void cFile::ResetAxes() {
+    for (int axis = 0; axis < AxisCount; ++axis) {
+        header_.AxisDigits[axis] = DefaultAxisDigits;
+        header_.AxisMin[axis] = DefaultAxisMin;
+        header_.AxisMax[axis] = DefaultAxisMax;
+        header_.AxisName[axis] = QStringLiteral("Y%1").arg(axis + 1);
+    }
+}
+
+// ---- Rows ----
+
+double cFile::GetTime(int row) const {
+    return row < 0 ? daytime::Now() : datas_.GetTime(row);
+}
+
+bool cFile::SetTime(int row, double time) {
+    if (row < 0)
+        return false;
+    Saved = false;
+    return datas_.SetTime(row, time);
+}
+
+double cFile::GetValue(int channel, int row) const {
+    if (row < 0 || !ValidSource(channel))
+        return 0.0;
+    return datas_.GetValue(channel, row);
+}
+
+bool cFile::SetValue(int channel, int row, double value) {
+    if (row < 0 || !ValidSource(channel))
+        return false;
+    Saved = false;
+    return datas_.SetValue(channel, row, value);
+}
+
+double cFile::GetFormulaValue(int formula, int row) const {
+    if (row < 0 || !ValidSource(formula))
+        return 0.0;
+    return formulas_->Evaluate(datas_, formula, row);
+}
+
+double cFile::GetItemValue(int item, int row) const {
+    if (row < 0 || !ValidItem(item))
+        return 0.0;
+    const ItemDesc& desc = header_.Items[item];
+    switch (desc.ItemKind) {
+    case ItemChannel:
+        return GetValue(desc.Source, row);
+    case ItemFormula:
+        return GetFormulaValue(desc.Source, row);
+    default:
+        return 0.0;
+    }
+}
+
+void cFile::CalcRanges() {
+    CalcChannelRanges();
+    if (Settings().FormulaMinMax)
+        CalcFormulaRanges();
+}
+
+// Range over the channel's own count. Row 0 seeds both limits (0.0 when it is
+// not a number); "not (v >= min)" lets a later number replace a NaN minimum.
+void cFile::CalcChannelRanges() {
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        const std::int32_t count = datas_.Count(channel);
+        if (count < 1) {
+            channelMin_[channel] = channelMax_[channel] = 0.0;
+            continue;
+        }
+        const double* values = datas_.ChannelData(channel);
+        double minimum = std::isnan(values[0]) ? 0.0 : values[0];
+        double maximum = minimum;
+        for (std::int32_t row = 0; row < count; ++row) {
+            const double value = values[row];
+            if (std::isnan(value))
+                continue;
+            if (!(value >= minimum))
+                minimum = value;
+            if (value > maximum)
+                maximum = value;
+        }
+        channelMin_[channel] = minimum;
+        channelMax_[channel] = maximum;
+    }
+}
+
+// Range of every formula an item shows, over RowCount rows, starting from 0.0
+// so that it always includes 0. A formula shown by several items is computed
+// once per item; a formula shown by none keeps its range.
+void cFile::CalcFormulaRanges() {
+    for (const ItemDesc& item : header_.Items) {
+        if (item.ItemKind != ItemFormula || !ValidSource(item.Source))
+            continue;
+        double minimum = 0.0;
+        double maximum = 0.0;
+        for (int row = 0; row < header_.RowCount; ++row) {
+            const double value = formulas_->Evaluate(datas_, item.Source, row);
+            if (!(value >= minimum))
+                minimum = value;
+            if (value > maximum)
+                maximum = value;
+        }
+        formulaMin_[item.Source] = std::isnan(minimum) ? 0.0 : minimum;
+        formulaMax_[item.Source] = std::isnan(maximum) ? 0.0 : maximum;
+    }
+}
+
+// ---- Items ----
+
+const ItemDesc& cFile::GetItem(int item) const {
+    return ValidItem(item) ? header_.Items[item] : EmptyItem();
+}
+
+void cFile::SetItem(int item, int kind, int source, std::uint32_t colour, int digits, bool visible,
+                    int axis, const QString& title, int width) {
+    if (!ValidItem(item))
+        return;
+    ItemDesc& desc = header_.Items[item];
+    desc.ItemKind = kind;
+    desc.Source = source;
+    desc.Colour = colour;
+    desc.Digits = digits;
+    desc.Visible = visible ? 1 : 0;
+    desc.Axis = axis;
+    desc.Title = title.left(ItemDesc::MaxTitleLength);
+    desc.Width = width;
+    Saved = false;
+}
+
+void cFile::SetItemWidth(int item, int width) {
+    if (ValidItem(item))
+        header_.Items[item].Width = width;
+}
+
+void cFile::MoveItem(int from, int to) {
+    const int first = from - 1;
+    const int last = to - 1;
+    if (!ValidItem(first) || !ValidItem(last) || first == last)
+        return;
+    auto begin = header_.Items.begin();
+    if (first < last)
+        std::rotate(begin + first, begin + first + 1, begin + last + 1);
+    else
+        std::rotate(begin + last, begin + first, begin + first + 1);
+}
+
+QString cFile::GetSourceName(int item) const {
+    const ItemDesc& desc = GetItem(item);
+    if (!ValidSource(desc.Source))
+        return QString();
+    if (desc.ItemKind == ItemChannel)
+        return Settings().ChannelNames[desc.Source];
+    if (desc.ItemKind == ItemFormula)
+        return Settings().FormulaNames[desc.Source];
+    return QString();
+}
+
+double cFile::GetItemMin(int item) const {
+    const ItemDesc& desc = GetItem(item);
+    if (desc.ItemKind == ItemChannel)
+        return GetChannelMin(desc.Source);
+    if (desc.ItemKind == ItemFormula)
+        return GetFormulaMin(desc.Source);
+    return 0.0;
+}
+
+double cFile::GetItemMax(int item) const {
+    const ItemDesc& desc = GetItem(item);
+    if (desc.ItemKind == ItemChannel)
+        return GetChannelMax(desc.Source);
+    if (desc.ItemKind == ItemFormula)
+        return GetFormulaMax(desc.Source);
+    return 0.0;
+}
+
+double cFile::GetChannelMin(int channel) const {
+    return ValidSource(channel) ? channelMin_[channel] : 0.0;
+}
+double cFile::GetChannelMax(int channel) const {
+    return ValidSource(channel) ? channelMax_[channel] : 0.0;
+}
+double cFile::GetFormulaMin(int formula) const {
+    return ValidSource(formula) ? formulaMin_[formula] : 0.0;
+}
+double cFile::GetFormulaMax(int formula) const {
+    return ValidSource(formula) ? formulaMax_[formula] : 0.0;
+}
+
+// ---- Header fields ----
+
+void cFile::SetDescription(const QString& text) {
+    header_.Description = text.left(FileHeader::MaxDescriptionLength);
+    Saved = false;
+}
+
+void cFile::SetComment(const QString& text) {
+    header_.Comment = text.left(FileHeader::MaxCommentLength);
+    Saved = false;
+}
+
+void cFile::SetColoredTable(bool coloured) {
+    header_.ColoredTable = coloured ? 1 : 0;
+}
+
+int cFile::GetAxisDigits(int axis) const {
+    return ValidAxis(axis) ? header_.AxisDigits[axis] : 0;
+}
+double cFile::GetAxisMin(int axis) const {
+    return ValidAxis(axis) ? header_.AxisMin[axis] : 0.0;
+}
+double cFile::GetAxisMax(int axis) const {
+    return ValidAxis(axis) ? header_.AxisMax[axis] : 0.0;
+}
+QString cFile::GetAxisName(int axis) const {
+    return ValidAxis(axis) ? header_.AxisName[axis] : QString();
+}
+
+void cFile::SetAxisDigits(int axis, int digits) {
+    if (!ValidAxis(axis))
+        return;
+    header_.AxisDigits[axis] = digits;
+    Saved = false;
+}
+
+void cFile::SetAxisMin(int axis, double value) {
+    if (!ValidAxis(axis))
+        return;
+    header_.AxisMin[axis] = value;
+    Saved = false;
+}
+
+void cFile::SetAxisMax(int axis, double value) {
+    if (!ValidAxis(axis))
+        return;
+    header_.AxisMax[axis] = value;
+    Saved = false;
+}
+
+void cFile::SetAxisName(int axis, const QString& text) {
+    if (!ValidAxis(axis))
+        return;
+    header_.AxisName[axis] = text.left(FileHeader::MaxAxisNameLength);
+    Saved = false;
+}
+
+// ---- Formulas ----
+
+int cFile::CompileFormulas() {
+    const cAppSettings& settings = Settings();
+    for (int formula = 0; formula < FormulaCount; ++formula) {
+        if (!formulas_->Compile(formula, settings.FormulaTexts[formula]))
+            return formula;
+    }
+    return -1;
+}

@@ -1,0 +1,157 @@
+// The measurement document of one main window: file name, value store,
+// formula store, the 288 item descriptors, four Y axes, description, comment,
+// graph window and row count. Logger pages append rows, views read it, the
+// settings dialogs edit its descriptors; it loads and saves .zlv data files
+// and imports .mrt files.
+//
+// Row, channel, formula, item and axis numbers count from 0 unless stated.
+// An operation that changes saved data clears Saved.
+#pragma once
+
+#include "common/base/cDatas.h"
+#include "document/FileHeader.h"
+#include "document/ItemDesc.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class cDocumentFormulas;
+
+class cFile {
+public:
+    static constexpr int ChannelCount = cDatas::ChannelCount;
+    static constexpr int FormulaCount = 64;
+    static constexpr int ItemCount = FileHeader::ItemCount;
+    static constexpr int AxisCount = FileHeader::AxisCount;
+
+    // Builds the formula and value stores, then Clear().
+    cFile();
+    ~cFile();
+    cFile(const cFile&) = delete;
+    cFile& operator=(const cFile&) = delete;
+
+    // Path of the document's data file; empty for a new document or one made
+    // from a template.
+    QString FileName;
+    // True while the document has no unsaved changes.
+    bool Saved = true;
+
+    // ---- Life cycle and files ----
+
+    // Resets to a new document: items, axes and texts from the settings'
+    // defaults, no rows, formulas compiled.
+    void Clear();
+    // Loads a version 5 or 6 data file. On failure the document, FileName and
+    // Saved stay as they were.
+    bool Open(const QString& path);
+    // Loads a data file as the start of a new, unnamed, unsaved document.
+    bool OpenTemplate(const QString& path);
+    // Writes the document to FileName as version 6. The previous file is
+    // replaced only once the new one is completely on disk; on failure it
+    // stays as it was and Saved is unchanged.
+    bool Save();
+    // FileName = path (".zlv" appended when absent), then Save().
+    bool SaveAs(const QString& path);
+    // Converts a .mrt file into a .zlv file beside it and opens that.
+    bool ImportRozura(const QString& path);
+    // Data-file version read by the last successful Open (5 or 6); 0 before.
+    int LoadedVersion() const { return loadedVersion_; }
+
+    // ---- Rows ----
+
+    int GetRowCount() const { return header_.RowCount; }
+    void SetRowCount(int rows) { header_.RowCount = rows; } // does not mark changed
+    // The current local time for row < 0 or past the stored times.
+    double GetTime(int row) const;
+    bool SetTime(int row, double time);
+    // 0.0 for row < 0 or past the channel's stored values. Channel 0..63.
+    double GetValue(int channel, int row) const;
+    bool SetValue(int channel, int row, double value);
+    // Value of an item's channel or formula at a row; 0.0 for row < 0, for an
+    // empty item and for a source outside 0..63.
+    double GetItemValue(int item, int row) const;
+    // Value of formula 0..63 at a row, evaluated against the value store.
+    double GetFormulaValue(int formula, int row) const;
+    // Recomputes the channel ranges and, with the FormulaMinMax setting, the
+    // ranges of the formulas used by items.
+    void CalcRanges();
+
+    // Bulk read access to the raw values (statistics, views, exports).
+    const cDatas& GetDatas() const { return datas_; }
+
+    // ---- Items ----
+
+    // Descriptor 0..287; an empty descriptor for any other number.
+    const ItemDesc& GetItem(int item) const;
+    // Stores all fields of one descriptor (title cut to 31 characters).
+    void SetItem(int item, int kind, int source, std::uint32_t colour, int digits, bool visible,
+                 int axis, const QString& title = QString(), int width = ItemDesc::DefaultWidth);
+    void SetItemWidth(int item, int width); // does not mark changed
+    // Table column positions counted from 1: takes the descriptor at `from`
+    // out and puts it at `to`, shifting those between. Does not mark changed.
+    void MoveItem(int from, int to);
+    // Settings name of the item's channel or formula; empty otherwise.
+    QString GetSourceName(int item) const;
+    // Stored range of the item's channel or formula; 0.0 for other kinds.
+    double GetItemMin(int item) const;
+    double GetItemMax(int item) const;
+    double GetChannelMin(int channel) const;
+    double GetChannelMax(int channel) const;
+    double GetFormulaMin(int formula) const;
+    double GetFormulaMax(int formula) const;
+
+    // ---- Header fields ----
+
+    const FileHeader& GetFileHeader() const { return header_; }
+
+    QString GetDescription() const { return header_.Description; }
+    void SetDescription(const QString& text); // cut to 127 characters
+    QString GetComment() const { return header_.Comment; }
+    void SetComment(const QString& text); // cut to 1023 characters
+    bool GetColoredTable() const { return header_.ColoredTable != 0; }
+    void SetColoredTable(bool coloured); // does not mark changed
+
+    // Axis 0..3; every setter marks changed.
+    int GetAxisDigits(int axis) const;
+    void SetAxisDigits(int axis, int digits);
+    double GetAxisMin(int axis) const;
+    void SetAxisMin(int axis, double value);
+    double GetAxisMax(int axis) const;
+    void SetAxisMax(int axis, double value);
+    QString GetAxisName(int axis) const;
+    void SetAxisName(int axis, const QString& text); // cut to 31 characters
+
+    // Graph window; the setters do not mark changed.
+    int GetViewStart() const { return header_.ViewStart; }
+    void SetViewStart(int row) { header_.ViewStart = row; }
+    int GetViewEnd() const { return header_.ViewEnd; }
+    void SetViewEnd(int row) { header_.ViewEnd = row; }
+
+    // ---- Formulas ----
+
+    // Compiles the 64 formula texts of the settings in order; returns the
+    // number of the first that does not compile, or -1 when all compile.
+    int CompileFormulas();
+
+private:
+    static bool ValidItem(int item) { return item >= 0 && item < ItemCount; }
+    static bool ValidAxis(int axis) { return axis >= 0 && axis < AxisCount; }
+    static bool ValidSource(int source) { return source >= 0 && source < ChannelCount; }
+    void ResetItems();
+    void ResetAxes();
+    void CalcChannelRanges();
+    void CalcFormulaRanges();
+    bool WriteTo(const QString& path) const;
+
+    std::array<double, ChannelCount> channelMin_{};
+    std::array<double, FormulaCount> formulaMin_{};
+    std::array<double, ChannelCount> channelMax_{};
+    std::array<double, FormulaCount> formulaMax_{};
+    std::unique_ptr<cDocumentFormulas> formulas_;
+    cDatas datas_;
+    FileHeader header_;
+    int loadedVersion_ = 0;
+};
