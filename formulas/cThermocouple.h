@@ -31,6 +31,11 @@ public:
     // Type code of a letter ("K", "k" -> TypeK); -1 for anything else.
     static int TypeFromLetter(char letter);
 
+    // Whether a reference range of the type holds the temperature, and
+    // whether an inverse range holds the voltage (V).
+    static bool HasReferenceRange(std::uint8_t type, double temperature);
+    static bool HasInverseRange(std::uint8_t type, double voltage);
+
     // Reference function: voltage (V) of the type at temperature t.
     static double Voltage(std::uint8_t type, double temperature);
     // Inverse function: temperature of the type at voltage v (V).
@@ -51,6 +56,9 @@ public:
     double KTableEntry(int index);
 
 private:
+    void FillKTable();
+    static double NominalTableTemperature(int index);
+
     std::vector<double> kTable_;
     std::once_flag built_;
 };
