@@ -78,6 +78,8 @@ public:
     // Recomputes the channel ranges and, with the FormulaMinMax setting, the
     // ranges of the formulas used by items.
     void CalcRanges();
+    // Fills the results of a statistics request (document/cFileStatistics.cpp).
+    void CalcStatistics(class cStatValues& stats) const;
 
     // Bulk read access to the raw values (statistics, views, exports).
     const cDatas& GetDatas() const { return datas_; }
