@@ -1,18 +1,17 @@
 #include "document/cDocumentFormulas.h"
 
-#include "common/base/cDatas.h"
+#include "app/settings/cAppSettings.h"
 
-cDocumentFormulas::cDocumentFormulas() = default;
-cDocumentFormulas::~cDocumentFormulas() = default;
+#include <algorithm>
+#include <string>
+#include <vector>
 
 bool cDocumentFormulas::Compile(int slot, const QString& text) {
-    (void)text;
-    return slot >= 0 && slot < 64;
-}
-
-double cDocumentFormulas::Evaluate(const cDatas& datas, int slot, int row) const {
-    (void)datas;
-    (void)slot;
-    (void)row;
-    return 0.0;
+    const cAppSettings& settings = Settings();
+    const int channels = std::clamp(settings.VisibleChannels, 0, cAppSettings::ChannelCount);
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(channels));
+    for (int channel = 0; channel < channels; ++channel)
+        names.push_back(settings.ChannelNames[channel].toStdString());
+    return formulas_.Compile(slot, text.toStdString(), names);
 }

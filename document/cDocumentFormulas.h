@@ -1,6 +1,9 @@
-// The document's formula store: compiles the formula texts of the settings and
-// evaluates a formula for one row against the document's value store.
+// The document's formula store: compiles the formula texts of the settings
+// with the channel names of the settings and evaluates a formula for one row
+// against the document's value store.
 #pragma once
+
+#include "formulas/cFormulas.h"
 
 #include <QString>
 
@@ -8,13 +11,15 @@ class cDatas;
 
 class cDocumentFormulas {
 public:
-    cDocumentFormulas();
-    ~cDocumentFormulas();
-    cDocumentFormulas(const cDocumentFormulas&) = delete;
-    cDocumentFormulas& operator=(const cDocumentFormulas&) = delete;
-
-    // Compiles text into slot 0..63; false on a syntax error or a bad slot.
+    // Compiles text into slot 0..63, channels referred to by the names of
+    // channels 0..VisibleChannels-1 of the settings. False on a syntax error
+    // or a bad slot.
     bool Compile(int slot, const QString& text);
     // Value of slot at row; 0.0 for an undefined result or a bad slot.
-    double Evaluate(const cDatas& datas, int slot, int row) const;
+    double Evaluate(const cDatas& datas, int slot, int row) const {
+        return formulas_.Evaluate(datas, slot, row);
+    }
+
+private:
+    cFormulas formulas_;
 };

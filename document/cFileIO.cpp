@@ -1,8 +1,45 @@
+// Loading and saving the document as a .zlv data file.
 #include "document/cFile.h"
 
+#include "document/RozuraImport.h"
+#include "document/ZlvIO.h"
+#include "document/cSafeFileWriter.h"
+
+#include <QFile>
+
+namespace {
+
+const QLatin1String DataFileExtension(".zlv");
+
+// The document's file name for a path: ".zlv" appended unless the path
+// contains it anywhere.
+QString DataFileName(const QString& path) {
+    return path.contains(DataFileExtension) ? path : path + DataFileExtension;
+}
+
+} // namespace
+
+// The header is checked before anything of the document changes, so a failed
+// open leaves data, FileName and Saved as they were. Once the header is
+// accepted nothing can fail: a short or damaged record area yields fewer rows.
 bool cFile::Open(const QString& path) {
-    (void)path;
-    return false;
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    FileHeader header;
+    const int version = zlv::ReadHeader(file, header);
+    if (version == 0)
+        return false;
+    header_ = std::move(header);
+    datas_.Clear();
+    header_.RowCount = zlv::ReadRecords(file, header_.RowCount, datas_);
+    FileName = DataFileName(path);
+    loadedVersion_ = version;
+    CalcRanges();
+    Saved = true;
+    return true;
 }
 
 bool cFile::OpenTemplate(const QString& path) {
@@ -15,22 +52,25 @@ bool cFile::OpenTemplate(const QString& path) {
 }
 
 bool cFile::Save() {
-    return !FileName.isEmpty() && WriteTo(FileName);
+    if (FileName.isEmpty() || !WriteTo(FileName))
+        return false;
+    Saved = true;
+    return true;
 }
 
 bool cFile::SaveAs(const QString& path) {
     if (path.isEmpty())
         return false;
-    FileName = path.contains(QLatin1String(".zlv")) ? path : path + QLatin1String(".zlv");
+    FileName = DataFileName(path);
     return Save();
 }
 
 bool cFile::WriteTo(const QString& path) const {
-    (void)path;
-    return false;
+    cSafeFileWriter writer(path);
+    return writer.Open() && zlv::WriteDocument(writer, header_, datas_) && writer.Commit();
 }
 
 bool cFile::ImportRozura(const QString& path) {
-    (void)path;
-    return false;
+    const QString target = rozura::ConvertToDataFile(path);
+    return !target.isEmpty() && Open(target);
 }

@@ -1,0 +1,146 @@
+#include "document/ZlvIO.h"
+
+#include "common/base/cDatas.h"
+#include "document/ZlvFormat.h"
+#include "document/cSafeFileWriter.h"
+
+#include <QIODevice>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace zlv {
+
+namespace {
+
+// Records are read and written in blocks of many rows; the 780-byte row is
+// the file's shape, not a limit on the size of one read or write.
+constexpr std::int64_t ReadBlockSize = std::int64_t(RecordSize) * MaxRecordsPerRow * 1024;
+constexpr std::int32_t RowsPerWriteBlock = 1024;
+constexpr std::int32_t MaxRows = std::numeric_limits<std::int32_t>::max() - 1;
+
+// Reads until `size` bytes arrived or the file ends; returns the bytes read.
+std::int64_t ReadFully(QIODevice& file, char* data, std::int64_t size) {
+    std::int64_t total = 0;
+    while (total < size) {
+        const qint64 got = file.read(data + total, size - total);
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+// Channels of the first row when the record area starts with a row; used to
+// recognise a file of this program's shape (every row has the same channels).
+std::vector<int> ChannelsOfFirstRow(const char* data, std::int64_t records) {
+    std::vector<int> channels;
+    if (records == 0 || DecodeRecord(data).kind != RecordTime)
+        return channels;
+    for (std::int64_t i = 1; i < records; ++i) {
+        const Record record = DecodeRecord(data + i * RecordSize);
+        if (record.kind != RecordValue || record.channel < 0 ||
+            record.channel >= cDatas::ChannelCount)
+            break;
+        channels.push_back(record.channel);
+    }
+    return channels;
+}
+
+// Sizes the store in one step when the record count matches rowHint rows of
+// the first row's channels exactly, so that growth never copies or
+// over-allocates. Any other file grows the store as it goes.
+void ReserveForShape(QIODevice& file, const char* firstBlock, std::int64_t blockRecords,
+                     std::int32_t rowHint, cDatas& datas) {
+    if (rowHint <= 0 || file.isSequential())
+        return;
+    const std::vector<int> channels = ChannelsOfFirstRow(firstBlock, blockRecords);
+    const std::int64_t recordArea = file.size() - file.pos() + blockRecords * RecordSize;
+    const std::int64_t expected = std::int64_t(rowHint) * std::int64_t(channels.size() + 1);
+    if (channels.empty() || recordArea / RecordSize != expected)
+        return;
+    datas.ReserveTime(rowHint);
+    for (int channel : channels)
+        datas.ReserveChannel(channel, rowHint);
+}
+
+} // namespace
+
+int ReadHeader(QIODevice& file, FileHeader& header) {
+    char magic[MagicSize];
+    if (ReadFully(file, magic, MagicSize) != MagicSize)
+        return 0;
+    const int version = VersionOfMagic(magic);
+    if (version == 0 || !file.seek(0))
+        return 0;
+    const int size = version == 6 ? HeaderSizeV6 : HeaderSizeV5;
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    if (ReadFully(file, bytes.data(), size) != size)
+        return 0;
+    DecodeHeader(version, bytes.data(), header);
+    return version;
+}
+
+std::int32_t ReadRecords(QIODevice& file, std::int32_t rowHint, cDatas& datas) {
+    std::vector<char> buffer(static_cast<std::size_t>(ReadBlockSize));
+    std::int64_t filled = 0; // bytes of a part-record carried to the next read
+    std::int32_t row = -1;
+    bool first = true;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + filled, ReadBlockSize - filled);
+        if (got <= 0)
+            break;
+        filled += got;
+        const std::int64_t records = filled / RecordSize;
+        if (first) {
+            ReserveForShape(file, buffer.data(), records, rowHint, datas);
+            first = false;
+        }
+        const char* p = buffer.data();
+        for (std::int64_t i = 0; i < records; ++i, p += RecordSize) {
+            Record record = DecodeRecord(p);
+            if (std::isnan(record.value))
+                record.value = 0.0;
+            if (record.kind == RecordTime) {
+                if (row == MaxRows)
+                    return row + 1;
+                datas.SetTime(++row, record.value);
+            } else if (record.kind == RecordValue && row >= 0 && record.channel >= 0 &&
+                       record.channel < cDatas::ChannelCount) {
+                datas.SetValue(record.channel, row, record.value);
+            }
+        }
+        const std::int64_t used = records * RecordSize;
+        filled -= used;
+        std::memmove(buffer.data(), buffer.data() + used, static_cast<std::size_t>(filled));
+    }
+    return row + 1;
+}
+
+bool WriteDocument(cSafeFileWriter& writer, const FileHeader& header, const cDatas& datas) {
+    if (!writer.Write(EncodeHeader(header)))
+        return false;
+    std::vector<std::int16_t> channels;
+    for (int channel = 0; channel < cDatas::ChannelCount; ++channel) {
+        if (datas.Count(channel) > 0)
+            channels.push_back(static_cast<std::int16_t>(channel));
+    }
+    const std::size_t rowBytes = (channels.size() + 1) * RecordSize;
+    std::vector<char> block(rowBytes * RowsPerWriteBlock);
+    char* out = block.data();
+    for (std::int32_t row = 0; row < header.RowCount; ++row) {
+        out = EncodeRecord(out, RecordTime, 0, datas.GetTime(row));
+        for (std::int16_t channel : channels)
+            out = EncodeRecord(out, RecordValue, channel, datas.GetValue(channel, row));
+        if (out == block.data() + block.size()) {
+            if (!writer.Write(block.data(), static_cast<std::int64_t>(block.size())))
+                return false;
+            out = block.data();
+        }
+    }
+    return writer.Write(block.data(), out - block.data());
+}
+
+} // namespace zlv
