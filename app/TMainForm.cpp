@@ -1,0 +1,848 @@
+#include "app/TMainForm.h"
+
+#include "app/TStatusPanel.h"
+#include "app/UmRefresh.h"
+#include "app/cSharedDialogs.h"
+#include "app/cWindowList.h"
+#include "app/settings/Texts.h"
+#include "app/settings/cAppSettings.h"
+#include "common/DateTimeFormat.h"
+#include "document/cFile.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ToolButtonCount = 5;
+constexpr int StatusPanelInset = 20;
+constexpr int GraphPanelHeight = 48;
+constexpr int TrackBarTop = 20;
+
+// Logger families in the order of their pages; the index is the LoggerType.
+constexpr const char* LoggerPageNames[TMainForm::LoggerFamilies] = {
+    "mKVR410Frame", "mP318Frame", "mKVR420Frame", "mHGX57SFrame", "mDuzazFrame",
+    "mThermoFrame", "mWDFrame",   "mKVR4XXFrame", "mVXFrame",     "mHGX3Frame"};
+constexpr const char* LoggerFamilyNames[TMainForm::LoggerFamilies] = {
+    "KVR410", "P318", "KVR420", "HGX57S", "Duzaz", "Thermo", "WD", "KVR4XX", "VX", "HGX3"};
+
+// Standard template of each logger type, in the template folder.
+constexpr const char* StandardTemplates[TMainForm::LoggerFamilies] = {
+    "standard.zlv",  "standard318.zlv", "standard.zlv", "standard.zlv", "standardb.zlv",
+    "standardb.zlv", "standardb.zlv",   "standard.zlv", "standard.zlv", "standard.zlv"};
+
+const QString DataFileFilter = QStringLiteral("Revode (*.zlv)|*.zlv");
+const QString ImportFilter = QStringLiteral("rozura (*.mrt)|*.mrt");
+
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+TMainForm::Question& CurrentQuestion() {
+    static TMainForm::Question question = AskYesNo;
+    return question;
+}
+
+int ValidLoggerType() {
+    const int type = Settings().LoggerType;
+    return type >= 0 && type < TMainForm::LoggerFamilies ? type : 0;
+}
+
+bool GermanAtStart() {
+    return Settings().Language == LString::German;
+}
+
+QString TimeText(double time) {
+    return FormatDateTime(Settings().DateFormat, time) + QLatin1Char(' ') +
+           FormatDateTime(Settings().TimeFormat, time);
+}
+
+QTableWidget* Grid(QWidget* grid) {
+    return static_cast<QTableWidget*>(grid);
+}
+
+// A single local .zlv file among dropped URLs; empty otherwise.
+QString DroppedDataFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().first();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(QStringLiteral(".zlv"), Qt::CaseInsensitive) ? path : QString();
+}
+
+} // namespace
+
+cSharedDialogs& SharedDialogs() {
+    static cSharedDialogs dialogs;
+    return dialogs;
+}
+
+void TMainForm::SetQuestion(Question question) {
+    CurrentQuestion() = question ? std::move(question) : Question(AskYesNo);
+}
+
+TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), document_(std::make_unique<cFile>()), arguments_(arguments) {
+    setObjectName(QStringLiteral("TMainForm"));
+    cWindowList::Add(this);
+    CreateActions();
+    CreateToolBar();
+    CreatePages();
+    CreateStatusBar();
+    CreateFileDialogs();
+    setAcceptDrops(true);
+    resize(1000, 700);
+    Recaption();
+    UpdateTitle();
+}
+
+TMainForm::~TMainForm() {
+    RemoveFromWindowList();
+}
+
+// ---- Construction ----
+
+QAction* TMainForm::AddAction(const char* name, const LString* text, const QKeySequence& key,
+                              std::function<void()> handler) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (text)
+        captions_.append({action, text});
+    connect(action, &QAction::triggered, this, std::move(handler));
+    addAction(action);
+    actions_.append(action);
+    return action;
+}
+
+void TMainForm::CreateActions() {
+    using namespace Texts;
+    using K = QKeySequence;
+    auto run = [this](void (TMainForm::*handler)()) {
+        return [this, handler] { (this->*handler)(); };
+    };
+    AddAction("mNewFile", &MainNew, K(Qt::CTRL | Qt::Key_N), run(&TMainForm::mNewFileExecute));
+    AddAction("mOpenTemplate", &MainOpenTemplate, K(Qt::ALT | Qt::Key_O),
+              run(&TMainForm::mOpenTemplateExecute));
+    AddAction("mOpenFile", &MainOpen, K(Qt::CTRL | Qt::Key_O), run(&TMainForm::mOpenFileExecute));
+    AddAction("mImportFile", &MainImport, K(Qt::ALT | Qt::Key_I),
+              run(&TMainForm::mImportFileExecute));
+    AddAction("mSaveFile", &MainSave, K(Qt::CTRL | Qt::Key_S), run(&TMainForm::mSaveFileExecute));
+    AddAction("mSaveFileAs", &MainSaveAs, K(Qt::ALT | Qt::Key_S),
+              run(&TMainForm::mSaveFileAsExecute));
+    AddAction("mExportFile", &MainExport, K(Qt::ALT | Qt::Key_E),
+              run(&TMainForm::mExportFileExecute));
+    AddAction("mPrinterSetup", &MainPrinterSetup, K(Qt::ALT | Qt::Key_P),
+              run(&TMainForm::mPrinterSetupExecute));
+    AddAction("mPrint", &MainPrint, K(Qt::CTRL | Qt::Key_P), run(&TMainForm::mPrintExecute));
+    AddAction("mExitApp", &MainExit, K(Qt::ALT | Qt::Key_F4), run(&TMainForm::mExitAppExecute));
+    AddAction("mCopy", &MainCopy, K(Qt::CTRL | Qt::Key_C), run(&TMainForm::mCopyExecute));
+    AddAction("mSelectAll", &MainSelectAll, K(Qt::CTRL | Qt::Key_A),
+              run(&TMainForm::mSelectAllExecute));
+    AddAction("mReadData", &MainReadData, K(Qt::ALT | Qt::Key_R),
+              run(&TMainForm::mReadDataExecute));
+    AddAction("mNewWindow", &MainNewWindow, K(Qt::ALT | Qt::Key_N),
+              [this] { mNewWindowExecute(); });
+    AddAction("mCloseWindow", &MainCloseWindow, K(Qt::ALT | Qt::Key_C),
+              run(&TMainForm::mCloseWindowExecute));
+    AddAction("mHelp", &MainHelp, K(Qt::Key_F1), run(&TMainForm::mHelpExecute));
+    AddAction("mAbout", &MainAbout, K(), run(&TMainForm::mAboutExecute));
+    AddAction("mFormulas", &MainFormulas, K(Qt::ALT | Qt::Key_F),
+              run(&TMainForm::mFormulasExecute));
+    AddAction("mFileDesc", &MainFileDesc, K(), run(&TMainForm::mFileDescExecute));
+    AddAction("mTableSettings", &MainTableSettings, K(Qt::CTRL | Qt::Key_T),
+              run(&TMainForm::mTableSettingsExecute));
+    AddAction("mGraphSettings", &MainGraphSettings, K(Qt::CTRL | Qt::Key_G),
+              run(&TMainForm::mGraphSettingsExecute));
+    QAction* coloured =
+        AddAction("mColoredTable", &MainColoredTable, K(), run(&TMainForm::mColoredTableExecute));
+    coloured->setCheckable(true);
+
+    languageGroup_ = new QActionGroup(this);
+    languageGroup_->setExclusive(true);
+    const struct {
+        const char* name;
+        const char* caption;
+        QKeyCombination key;
+        int language;
+    } languages[] = {{"mLanguageDE", "&Deutsch", Qt::CTRL | Qt::ALT | Qt::Key_D, LString::German},
+                     {"mLanguageEN", "&English", Qt::CTRL | Qt::ALT | Qt::Key_E, LString::English},
+                     {"mPolskiItem", "&Polski", Qt::CTRL | Qt::ALT | Qt::Key_P, LString::Polish}};
+    for (const auto& entry : languages) {
+        const int language = entry.language;
+        QAction* action = AddAction(entry.name, nullptr, K(entry.key),
+                                    [this, language] { SetLanguage(language); });
+        action->setText(QString::fromUtf8(entry.caption));
+        action->setCheckable(true);
+        languageGroup_->addAction(action);
+    }
+    QAction* thermo = AddAction("ThermoCalTestAction", nullptr, K(Qt::ALT | Qt::Key_T), [this] {
+        if (SharedDialogs().ThermoCalculator)
+            SharedDialogs().ThermoCalculator(*this);
+    });
+    thermo->setText(QStringLiteral("ThermoCalTest"));
+}
+
+void TMainForm::CreateToolBar() {
+    using namespace Texts;
+    mToolBar = addToolBar(QString());
+    mToolBar->setObjectName(QStringLiteral("mToolBar"));
+    mToolBar->setMovable(false);
+    mToolBar->setFloatable(false);
+    mToolBar->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto menuOf = [this](const char* name, const QStringList& entries) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        for (const QString& entry : entries) {
+            if (entry.isEmpty())
+                menu->addSeparator();
+            else
+                menu->addAction(Action(entry));
+        }
+        return menu;
+    };
+    mFilePopupMenu =
+        menuOf("mFilePopupMenu",
+               {"mNewFile", "mOpenTemplate", "", "mOpenFile", "mImportFile", "mSaveFile",
+                "mSaveFileAs", "mExportFile", "", "mPrinterSetup", "mPrint", "", "mExitApp"});
+    mEditPopupMenu = menuOf("mEditPopupMenu", {"mCopy", "mSelectAll", "", "mReadData"});
+    mSettingsPopupMenu =
+        menuOf("mSettingsPopupMenu",
+               {"mLanguageDE", "mLanguageEN", "mPolskiItem", "", "mColoredTable", "",
+                "mTableSettings", "mGraphSettings", "", "mFormulas", "", "mFileDesc"});
+    mWindowPopupMenu = menuOf("mWindowPopupMenu", {"mNewWindow", "mCloseWindow"});
+    mHelpPopupMenu = menuOf("mHelpPopupMenu", {"mHelp", "", "mAbout"});
+
+    const struct {
+        const char* name;
+        const LString* text;
+        QMenu* menu;
+    } buttons[ToolButtonCount] = {{"mFileButton", &MainFileButton, mFilePopupMenu},
+                                  {"mEditButton", &MainEditButton, mEditPopupMenu},
+                                  {"mSettingsButton", &MainSettingsButton, mSettingsPopupMenu},
+                                  {"mWindowButton", &MainWindowButton, mWindowPopupMenu},
+                                  {"mHelpButton", &MainHelpButton, mHelpPopupMenu}};
+    for (int i = 0; i < ToolButtonCount; ++i) {
+        auto* button = new QToolButton(mToolBar);
+        button->setObjectName(QString::fromLatin1(buttons[i].name));
+        button->setMenu(buttons[i].menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setAutoRaise(true);
+        mToolBar->addWidget(button);
+        toolButtons_[size_t(i)] = button;
+        captions_.append({button, buttons[i].text});
+    }
+}
+
+void TMainForm::CreatePages() {
+    mPageControl = new QTabWidget(this);
+    mPageControl->setObjectName(QStringLiteral("mPageControl"));
+    setCentralWidget(mPageControl);
+    CreateTableSheet();
+    CreateGraphSheet();
+    CreateStatSheet();
+    CreateLoggerSheet();
+    captions_.append({mTableSheet, &Texts::MainTablePage});
+    captions_.append({mGraphSheet, &Texts::MainGraphPage});
+    captions_.append({mStatSheet, &Texts::MainStatPage});
+    captions_.append({mLoggerSheet, &Texts::MainLoggerPage});
+    connect(mPageControl, &QTabWidget::currentChanged, this, &TMainForm::mPageControlChange);
+}
+
+void TMainForm::CreateTableSheet() {
+    mTableSheet = new QWidget;
+    mTableSheet->setObjectName(QStringLiteral("mTableSheet"));
+    auto* layout = new QVBoxLayout(mTableSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QTableWidget(FixedRows + 1, Settings().VisibleColumns + 1, mTableSheet);
+    grid->setObjectName(QStringLiteral("mTableGrid"));
+    grid->horizontalHeader()->setDefaultSectionSize(ItemDesc::DefaultWidth);
+    grid->horizontalHeader()->setSectionsMovable(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mTableGrid = grid;
+    layout->addWidget(grid);
+    mPageControl->addTab(mTableSheet, QString());
+}
+
+void TMainForm::CreateGraphSheet() {
+    mGraphSheet = new QWidget;
+    mGraphSheet->setObjectName(QStringLiteral("mGraphSheet"));
+    auto* layout = new QVBoxLayout(mGraphSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    mGraphPanel = new QWidget(mGraphSheet);
+    mGraphPanel->setObjectName(QStringLiteral("mGraphPanel"));
+    mGraphPanel->setFixedHeight(GraphPanelHeight);
+    mLeftDateTime = new QLabel(mGraphPanel);
+    mLeftDateTime->setObjectName(QStringLiteral("mLeftDateTime"));
+    mRightDateTime = new QLabel(mGraphPanel);
+    mRightDateTime->setObjectName(QStringLiteral("mRightDateTime"));
+    mLeftTrackBar = new QSlider(Qt::Horizontal, mGraphPanel);
+    mLeftTrackBar->setObjectName(QStringLiteral("mLeftTrackBar"));
+    mRightTrackBar = new QSlider(Qt::Horizontal, mGraphPanel);
+    mRightTrackBar->setObjectName(QStringLiteral("mRightTrackBar"));
+    for (QSlider* bar : {mLeftTrackBar, mRightTrackBar}) {
+        bar->setRange(0, 0);
+        bar->setTickPosition(QSlider::NoTicks);
+        bar->installEventFilter(this);
+    }
+    connect(mLeftTrackBar, &QSlider::valueChanged, this, &TMainForm::mLeftTrackBarChange);
+    connect(mRightTrackBar, &QSlider::valueChanged, this, &TMainForm::mRightTrackBarChange);
+    mGraphPanel->installEventFilter(this);
+    layout->addWidget(mGraphPanel);
+
+    mGraphPaintBox = new QWidget(mGraphSheet);
+    mGraphPaintBox->setObjectName(QStringLiteral("mGraphPaintBox"));
+    layout->addWidget(mGraphPaintBox, 1);
+    mPageControl->addTab(mGraphSheet, QString());
+}
+
+void TMainForm::CreateStatSheet() {
+    mStatSheet = new QWidget;
+    mStatSheet->setObjectName(QStringLiteral("mStatSheet"));
+    mPageControl->addTab(mStatSheet, QString());
+}
+
+void TMainForm::CreateLoggerSheet() {
+    mLoggerSheet = new QWidget;
+    mLoggerSheet->setObjectName(QStringLiteral("mLoggerSheet"));
+    auto* layout = new QVBoxLayout(mLoggerSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mLoggerPageControl = new QTabWidget(mLoggerSheet);
+    mLoggerPageControl->setObjectName(QStringLiteral("mLoggerPageControl"));
+    for (int type = 0; type < LoggerFamilies; ++type) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(LoggerPageNames[type]));
+        mLoggerPageControl->addTab(page, QString::fromLatin1(LoggerFamilyNames[type]));
+    }
+    mLoggerPageControl->tabBar()->hide();
+    layout->addWidget(mLoggerPageControl);
+    mPageControl->addTab(mLoggerSheet, QString());
+}
+
+void TMainForm::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("mStatusBar"));
+    bar->setSizeGripEnabled(false);
+    bar->setContentsMargins(0, 0, StatusPanelInset, 0);
+    mStatusPanel = new TStatusPanel(bar);
+    bar->addWidget(mStatusPanel, 1);
+}
+
+void TMainForm::CreateFileDialogs() {
+    mOpenDialog = std::make_unique<TNewFileDialog>(TNewFileDialog::OpenMode, this);
+    mTemplateDialog = std::make_unique<TNewFileDialog>(TNewFileDialog::OpenMode, this);
+    mSaveDialog = std::make_unique<TNewFileDialog>(TNewFileDialog::SaveMode, this);
+    mImportDialog = std::make_unique<TNewFileDialog>(TNewFileDialog::OpenMode, this);
+    mOpenDialog->Filter = DataFileFilter;
+    mTemplateDialog->Filter = DataFileFilter;
+    mSaveDialog->Filter = DataFileFilter;
+    mImportDialog->Filter = ImportFilter;
+}
+
+// ---- Showing ----
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FirstShow();
+    }
+}
+
+QString TMainForm::StandardTemplatePath() {
+    const QString folder =
+        GermanAtStart() ? QStringLiteral("/vorlagen") : QStringLiteral("/templates");
+    return Settings().UserFolder + folder + QLatin1Char('/') +
+           QString::fromLatin1(StandardTemplates[ValidLoggerType()]);
+}
+
+void TMainForm::FirstShow() {
+    cAppSettings& settings = Settings();
+    // Table columns and track bars.
+    Grid(mTableGrid)->setColumnCount(settings.VisibleColumns + 1);
+    SetGridColumnWidth(0, TimeColumnWidth);
+    UpdateTrackBars();
+    // Folders the file dialogs start in.
+    const QString data = GermanAtStart() ? QStringLiteral("/daten") : QStringLiteral("/data");
+    const QString templates =
+        GermanAtStart() ? QStringLiteral("/vorlagen") : QStringLiteral("/templates");
+    mOpenDialog->InitialFolder = settings.UserFolder + data;
+    mSaveDialog->InitialFolder = settings.UserFolder + data;
+    mImportDialog->InitialFolder = settings.UserFolder + data;
+    mTemplateDialog->InitialFolder = settings.UserFolder + templates;
+    // Language, pages.
+    const int language = settings.Language == LString::German   ? LString::German
+                         : settings.Language == LString::Polish ? LString::Polish
+                                                                : LString::English;
+    SetLanguage(language);
+    mLoggerPageControl->setCurrentIndex(ValidLoggerType());
+    mPageControl->setCurrentIndex(TablePage);
+    mPageControlChange(TablePage);
+    ApplyVisibleLanguages();
+    // The command-line file, else the standard template.
+    if (arguments_.size() == 1)
+        document_->Open(arguments_.first());
+    else
+        document_->OpenTemplate(StandardTemplatePath());
+    document_->Saved = true;
+    UpdateView(true);
+}
+
+void TMainForm::ApplyVisibleLanguages() {
+    const int mask = Settings().VisibleLanguages;
+    Action(QStringLiteral("mLanguageDE"))->setVisible(mask & 1);
+    Action(QStringLiteral("mLanguageEN"))->setVisible(mask & 2);
+    Action(QStringLiteral("mPolskiItem"))->setVisible(mask & 4);
+}
+
+// ---- Language ----
+
+void TMainForm::SetLanguage(int language) {
+    Settings().Language = language;
+    const char* names[] = {"mLanguageDE", "mLanguageEN", "mPolskiItem"};
+    for (int i = 0; i < 3; ++i)
+        Action(QString::fromLatin1(names[i]))->setChecked(i == language);
+    Recaption();
+    mTableGrid->update();
+}
+
+void TMainForm::Recaption() {
+    for (const Caption& caption : std::as_const(captions_)) {
+        const QString text = caption.text->Get();
+        if (auto* action = qobject_cast<QAction*>(caption.target))
+            action->setText(text);
+        else if (auto* button = qobject_cast<QToolButton*>(caption.target))
+            button->setText(text);
+        else if (auto* page = qobject_cast<QWidget*>(caption.target))
+            mPageControl->setTabText(mPageControl->indexOf(page), text);
+    }
+}
+
+// ---- Update the view ----
+
+void TMainForm::UpdateTitle() {
+    QString title = Settings().AppName;
+    if (!document_->FileName.isEmpty())
+        title += QStringLiteral(" - ") + QFileInfo(document_->FileName).fileName();
+    setWindowTitle(title);
+}
+
+void TMainForm::UpdateView(bool withWidths) {
+    UpdateTitle();
+    Action(QStringLiteral("mColoredTable"))->setChecked(document_->GetColoredTable());
+    const int rows = document_->GetRowCount();
+    Grid(mTableGrid)->setRowCount(rows > 0 ? rows + FixedRows : FixedRows + 1);
+    if (withWidths) {
+        for (int column = 1; column < GridColumnCount(); ++column) {
+            // Column 288 has no descriptor of its own: it keeps its width.
+            if (column < cFile::ItemCount)
+                SetGridColumnWidth(column, document_->GetItem(column).Width);
+        }
+    }
+    UpdateTrackBars();
+    RepaintViews();
+}
+
+void TMainForm::UpdateTrackBars() {
+    const int rows = document_->GetRowCount();
+    const int maximum = rows > 0 ? rows - 1 : 0;
+    adjustingTrackBars_ = true;
+    for (QSlider* bar : {mLeftTrackBar, mRightTrackBar})
+        bar->setRange(0, maximum);
+    mLeftTrackBar->setValue(document_->GetViewStart());
+    mRightTrackBar->setValue(document_->GetViewEnd());
+    adjustingTrackBars_ = false;
+    UpdateDateTimeLabel(mLeftDateTime, mLeftTrackBar->value());
+    UpdateDateTimeLabel(mRightDateTime, mRightTrackBar->value());
+}
+
+void TMainForm::UpdateDateTimeLabel(QLabel* label, int row) {
+    label->setText(TimeText(document_->GetTime(row)));
+    label->adjustSize();
+}
+
+void TMainForm::RepaintViews() {
+    mTableGrid->update();
+    mGraphPaintBox->update();
+}
+
+// ---- Column widths ----
+
+int TMainForm::GridColumnCount() const {
+    return Grid(mTableGrid)->columnCount();
+}
+
+int TMainForm::GridRowCount() const {
+    return Grid(mTableGrid)->rowCount();
+}
+
+int TMainForm::GridColumnWidth(int column) const {
+    return Grid(mTableGrid)->columnWidth(column);
+}
+
+void TMainForm::SetGridColumnWidth(int column, int width) {
+    Grid(mTableGrid)->setColumnWidth(column, width);
+}
+
+void TMainForm::StoreColumnWidths() {
+    for (int column = 1; column < GridColumnCount(); ++column) {
+        // Descriptor c holds the width of column c; the last possible column
+        // (288) has no descriptor and is not stored.
+        if (column < cFile::ItemCount)
+            document_->SetItemWidth(column, GridColumnWidth(column));
+    }
+}
+
+// ---- Discard question ----
+
+bool TMainForm::DiscardQuestion(DiscardForm form) {
+    if (document_->Saved)
+        return true;
+    const QString text = form == DiscardForm::Exit ? Texts::DiscardExitQuestion.Get()
+                                                   : Texts::DiscardNewFileQuestion.Get();
+    return CurrentQuestion()(this, Texts::DiscardCaption.Get(), text);
+}
+
+// ---- File commands ----
+
+bool TMainForm::AfterLoad(bool loaded) {
+    if (loaded)
+        UpdateView(true);
+    return loaded;
+}
+
+void TMainForm::mNewFileExecute() {
+    if (!DiscardQuestion(DiscardForm::NewFile))
+        return;
+    document_->Clear();
+    UpdateView(true);
+}
+
+void TMainForm::mOpenTemplateExecute() {
+    if (!DiscardQuestion(DiscardForm::NewFile) || !mTemplateDialog->Execute())
+        return;
+    AfterLoad(document_->OpenTemplate(mTemplateDialog->FileName));
+}
+
+void TMainForm::mOpenFileExecute() {
+    if (!DiscardQuestion(DiscardForm::NewFile) || !mOpenDialog->Execute())
+        return;
+    AfterLoad(document_->Open(mOpenDialog->FileName));
+}
+
+bool TMainForm::OpenDataFile(const QString& path) {
+    if (!DiscardQuestion(DiscardForm::NewFile))
+        return false;
+    return AfterLoad(document_->Open(path));
+}
+
+void TMainForm::mImportFileExecute() {
+    if (!DiscardQuestion(DiscardForm::NewFile) || !mImportDialog->Execute())
+        return;
+    AfterLoad(document_->ImportRozura(mImportDialog->FileName));
+}
+
+void TMainForm::mSaveFileExecute() {
+    StoreColumnWidths();
+    if (document_->FileName.isEmpty())
+        mSaveFileAsExecute();
+    else
+        document_->Save();
+}
+
+void TMainForm::mSaveFileAsExecute() {
+    StoreColumnWidths();
+    if (!mSaveDialog->Execute())
+        return;
+    AfterLoad(document_->SaveAs(mSaveDialog->FileName));
+}
+
+void TMainForm::mExportFileExecute() {}
+
+void TMainForm::mPrinterSetupExecute() {}
+
+void TMainForm::mPrintExecute() {}
+
+void TMainForm::mExitAppExecute() {
+    for (TMainForm* window : cWindowList::Windows())
+        window->close();
+}
+
+void TMainForm::mCopyExecute() {}
+
+void TMainForm::mSelectAllExecute() {
+    QTableWidget* grid = Grid(mTableGrid);
+    grid->clearSelection();
+    if (grid->columnCount() > 1 && grid->rowCount() > FixedRows)
+        grid->setRangeSelected(
+            QTableWidgetSelectionRange(FixedRows, 1, grid->rowCount() - 1, grid->columnCount() - 1),
+            true);
+}
+
+void TMainForm::mReadDataExecute() {
+    // The logger pages start their read-out here once they exist; P318,
+    // HGX57S and Duzaz have none.
+    mRightTrackBar->setValue(document_->GetViewEnd());
+    UpdateView(false);
+}
+
+// ---- Windows ----
+
+TMainForm* TMainForm::mNewWindowExecute() {
+    if (cWindowList::IsFull())
+        return nullptr;
+    auto* window = new TMainForm;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+void TMainForm::mCloseWindowExecute() {
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    closingAllowed_ = DiscardQuestion(DiscardForm::Exit);
+    if (!closingAllowed_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    RemoveFromWindowList();
+}
+
+void TMainForm::RemoveFromWindowList() {
+    if (!cWindowList::Contains(this))
+        return;
+    cWindowList::Remove(this);
+    if (cWindowList::Count() == 0)
+        QCoreApplication::quit();
+}
+
+void TMainForm::PostRefresh(const cFile& document) {
+    for (TMainForm* window : cWindowList::Windows()) {
+        if (&window->Document() == &document) {
+            ::PostRefresh(window);
+            return;
+        }
+    }
+}
+
+// ---- Help and dialogs ----
+
+void TMainForm::mHelpExecute() {
+    const QString path = Settings().ProgramFolder + QStringLiteral("/help/index.html");
+    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        SetStatusText(GermanEnglish(QStringLiteral("Hilfeseite nicht gefunden: "),
+                                    QStringLiteral("Help page not found: ")) +
+                      path);
+}
+
+void TMainForm::mAboutExecute() {
+    if (SharedDialogs().About) {
+        SharedDialogs().About(*this);
+        return;
+    }
+    QMessageBox::about(this, Texts::DialogAbout.Get(),
+                       Settings().AppName + QStringLiteral("\nV. ") +
+                           QStringLiteral(REVODE_VERSION));
+}
+
+void TMainForm::mFormulasExecute() {
+    if (SharedDialogs().Formulas)
+        SharedDialogs().Formulas(*this, *document_);
+}
+
+void TMainForm::mFileDescExecute() {
+    if (SharedDialogs().FileDescription)
+        SharedDialogs().FileDescription(*this, *document_);
+}
+
+void TMainForm::mTableSettingsExecute() {
+    QTableWidget* grid = Grid(mTableGrid);
+    const int column = grid->currentColumn();
+    if (mPageControl->currentIndex() != TablePage || column < 1 || !SharedDialogs().ItemSettings)
+        return;
+    const QPoint corner =
+        grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(column), 0));
+    if (SharedDialogs().ItemSettings(*this, *document_, column - 1, corner))
+        UpdateView(false);
+}
+
+void TMainForm::mGraphSettingsExecute() {
+    if (!SharedDialogs().GraphSettings)
+        return;
+    SharedDialogs().GraphSettings(*this, *document_);
+    UpdateView(false);
+}
+
+void TMainForm::mColoredTableExecute() {
+    document_->SetColoredTable(Action(QStringLiteral("mColoredTable"))->isChecked());
+    mTableGrid->update();
+}
+
+// ---- Pages, track bars, status bar ----
+
+void TMainForm::mPageControlChange(int index) {
+    Action(QStringLiteral("mTableSettings"))->setEnabled(index == TablePage);
+    Action(QStringLiteral("mGraphSettings"))->setEnabled(index == TablePage || index == GraphPage);
+    mStatusPanel->SetShowCursorValues(index == GraphPage);
+}
+
+void TMainForm::mLeftTrackBarChange(int position) {
+    if (adjustingTrackBars_)
+        return;
+    adjustingTrackBars_ = true;
+    const bool coupled = trackBarModifiers_ & Qt::ControlModifier;
+    if (coupled)
+        mRightTrackBar->setValue(document_->GetViewEnd() + position - document_->GetViewStart());
+    if (mRightTrackBar->value() < mLeftTrackBar->value())
+        mLeftTrackBar->setValue(mRightTrackBar->value());
+    document_->SetViewStart(mLeftTrackBar->value());
+    if (coupled)
+        document_->SetViewEnd(mRightTrackBar->value());
+    adjustingTrackBars_ = false;
+    trackBarModifiers_ = Qt::NoModifier;
+    UpdateDateTimeLabel(mLeftDateTime, mLeftTrackBar->value());
+    UpdateDateTimeLabel(mRightDateTime, mRightTrackBar->value());
+    mGraphPaintBox->update();
+}
+
+void TMainForm::mRightTrackBarChange(int position) {
+    if (adjustingTrackBars_)
+        return;
+    adjustingTrackBars_ = true;
+    const bool coupled = trackBarModifiers_ & Qt::ControlModifier;
+    if (coupled)
+        mLeftTrackBar->setValue(position + document_->GetViewStart() - document_->GetViewEnd());
+    if (mRightTrackBar->value() < mLeftTrackBar->value())
+        mRightTrackBar->setValue(mLeftTrackBar->value());
+    document_->SetViewEnd(mRightTrackBar->value());
+    if (coupled)
+        document_->SetViewStart(mLeftTrackBar->value());
+    adjustingTrackBars_ = false;
+    trackBarModifiers_ = Qt::NoModifier;
+    UpdateDateTimeLabel(mLeftDateTime, mLeftTrackBar->value());
+    UpdateDateTimeLabel(mRightDateTime, mRightTrackBar->value());
+    mGraphPaintBox->update();
+}
+
+void TMainForm::mGraphPanelResize() {
+    const int half = mGraphPanel->width() / 2;
+    const int barHeight = mLeftTrackBar->sizeHint().height();
+    mLeftDateTime->move(4, 2);
+    mRightDateTime->move(half + 8, 2);
+    mLeftTrackBar->setGeometry(0, TrackBarTop, half - 8, barHeight);
+    mRightTrackBar->setGeometry(half + 4, TrackBarTop, half - 8, barHeight);
+}
+
+void TMainForm::SetStatusText(const QString& text) {
+    mStatusPanel->SetText(text);
+}
+
+QAction* TMainForm::Action(const QString& name) const {
+    for (QAction* action : actions_)
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+QWidget* TMainForm::LoggerPage(int loggerType) const {
+    return loggerType >= 0 && loggerType < LoggerFamilies ? mLoggerPageControl->widget(loggerType)
+                                                          : nullptr;
+}
+
+// ---- Events ----
+
+bool TMainForm::event(QEvent* event) {
+    switch (int(event->type())) {
+    case UM_REFRESH:
+        mRightTrackBar->setValue(document_->GetViewEnd());
+        UpdateView(true);
+        return true;
+    case QEvent::StatusTip: {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty())
+            SetStatusText(tip);
+        return true;
+    }
+    case QEvent::WindowActivate:
+        if (!cWindowList::Contains(this) && isVisible())
+            cWindowList::Add(this);
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mGraphPanel && event->type() == QEvent::Resize) {
+        mGraphPanelResize();
+    } else if (watched == mLeftTrackBar || watched == mRightTrackBar) {
+        // The Ctrl coupling follows the modifiers of the input that moves
+        // the bar, whether keyboard or mouse.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            trackBarModifiers_ = static_cast<QKeyEvent*>(event)->modifiers();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            trackBarModifiers_ = static_cast<QInputEvent*>(event)->modifiers();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedDataFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString path = DroppedDataFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Open after the drop has finished, so the question box does not run
+    // inside the drag-and-drop loop.
+    QMetaObject::invokeMethod(
+        this, [this, path] { OpenDataFile(path); }, Qt::QueuedConnection);
+}
