@@ -1,36 +1,48 @@
 // INI files with Windows profile semantics: section and key names are
 // case-insensitive, values are raw text (no quote or comma processing), and
 // writing a key changes its line in place or appends it to its section, so
-// every other line, key and comment stays as it was.
+// every other line, key and comment stays as it was, byte for byte.
+//
+// Lines starting with ';' or '#' are comments. The first of two equal
+// sections or keys is the one read and written. A file that is valid UTF-8
+// is read and written as UTF-8, any other file as Windows-1252. Line ends
+// (CR LF or LF) are kept per line; new lines take the file's first line end.
 #pragma once
 
 #include <QString>
-#include <QStringList>
+#include <vector>
 
 class cIniFile {
 public:
+    // Files larger than this are not read (a settings file is a few KiB).
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
     cIniFile() = default;
     explicit cIniFile(const QString& path);
 
-    // Reads the file; false when it cannot be read (the contents are then
-    // empty). The path is kept for Save().
+    // Reads the file; false when it does not exist, cannot be read or is too
+    // large (the contents are then empty). The path is kept for Save().
     bool Load(const QString& path);
+    // Replaces the contents by text, as if read from a file.
+    void SetText(const QString& text);
     const QString& Path() const { return mPath; }
 
     bool HasSection(const QString& section) const;
     bool HasKey(const QString& section, const QString& key) const;
 
+    // The trimmed raw value, or defaultValue when the key is missing.
     QString ReadString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
-    // Integer value (decimal, or hex with a 0x prefix); default when missing
-    // or not a number.
+    // Decimal, or hexadecimal with a "0x" or "$" prefix; defaultValue when the
+    // key is missing, the value is not a number or does not fit an int.
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
-    // "0" is false, any other number is true; default when missing or not a
-    // number.
+    // A number: 0 is false, any other true; also "true"/"false".
+    // defaultValue when missing or anything else.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
+    // Writes 1 or 0.
     void WriteBool(const QString& section, const QString& key, bool value);
 
     // The whole text as it would be saved.
@@ -42,10 +54,18 @@ public:
     bool SaveAs(const QString& path) const;
 
 private:
+    struct Line {
+        QString text;
+        QString end; // "\r\n", "\n" or empty (last line without line end)
+    };
+
     int FindSection(const QString& section) const;
     int FindKey(int sectionLine, const QString& key) const;
-    int SectionEnd(int sectionLine) const;
+    int LastContentLine(int sectionLine) const;
+    QString NewLineEnd() const;
 
     QString mPath;
-    QStringList mLines;
+    std::vector<Line> mLines;
+    bool mWindows1252 = false;
+    bool mByteOrderMark = false;
 };

@@ -7,11 +7,12 @@
 
 #include <optional>
 
-// Fixed-point text of value with `digits` decimals (0..18). When the value
-// needs more than `precision` significant digits it is rounded to `precision`
-// significant digits first and still printed with `digits` decimals. Values
-// of 1e15 or more in magnitude, NaN and infinities are printed in exponent
-// form ("1.5E+20", "NAN", "INF", "-INF").
+// Fixed-point text of value with `digits` decimals (0..18) and the given
+// decimal separator. The value is first rounded (half away from zero) to
+// `precision` significant digits (1..17), so FormatFixed(1234.5678, 6, 3)
+// gives "1234.570". A value with more than `precision` digits before the
+// decimal point is printed in exponent form ("1.5E20", "-2E16"); NaN and
+// infinities print as "NAN", "INF" and "-INF". Views use precision 15.
 QString FormatFixed(double value, int precision, int digits, QChar decimalSeparator);
 
 // Parses a decimal number written with the given decimal separator (leading
