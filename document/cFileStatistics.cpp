@@ -50,3 +50,26 @@ void cFile::CalcStatistics(cStatValues& stats) const {
     }
     stats.FinishWindow(sums);
 }
+
+QString StatTitle(const cFile& file, int item) {
+    return file.GetItem(item).Title + QLatin1Char('/') + file.GetSourceName(item);
+}
+
+void StatAutoRange(const cFile& file, cStatValues& stats) {
+    stats.rangeMin = file.GetItemMin(stats.item);
+    stats.rangeMax = file.GetItemMax(stats.item);
+}
+
+void StatAutoDateTime(const cFile& file, cStatValues& stats, int firstRow, int lastRow) {
+    const int last = std::max(file.GetRowCount() - 1, 0);
+    stats.from = file.GetTime(std::clamp(firstRow, 0, last));
+    stats.to = file.GetTime(std::clamp(lastRow, 0, last));
+}
+
+void StatSelectItem(const cFile& file, cStatValues& stats, int item) {
+    stats.item = item;
+    stats.title = StatTitle(file, item);
+    stats.digits = file.GetItem(item).Digits;
+    StatAutoRange(file, stats);
+    StatAutoDateTime(file, stats, 0, file.GetRowCount() - 1);
+}

@@ -11,6 +11,7 @@
 #include <span>
 
 class QPrinter;
+class cFile;
 
 class cStatValues {
 public:
@@ -94,3 +95,15 @@ public:
     // cannot start. Defined by the views layer.
     bool Print(QPrinter& printer, const QString& subjectLine, const QString& documentLine) const;
 };
+
+// Request helpers shared by the statistics page and the command-line tool.
+// Title of an item: its title, "/", its source name.
+QString StatTitle(const cFile& file, int item);
+// Auto range: rangeMin and rangeMax from the stored range of the item.
+void StatAutoRange(const cFile& file, cStatValues& stats);
+// Auto date/time: the window from the time of firstRow to the time of
+// lastRow (rows outside the recording are limited to it).
+void StatAutoDateTime(const cFile& file, cStatValues& stats, int firstRow, int lastRow);
+// Selects an item with the page's defaults: title, digits, auto range and the
+// whole recording as window.
+void StatSelectItem(const cFile& file, cStatValues& stats, int item);
