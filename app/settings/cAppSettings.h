@@ -4,7 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <vector>
+
+class cIniFile;
 
 class cAppSettings {
 public:
@@ -23,11 +27,15 @@ public:
         // When set, this file is read as the working defaults.ini: nothing is
         // copied to it and nothing is written back (the command-line tool).
         QString iniOverride;
+        // Reads the same files as the desktop program but creates, copies
+        // and writes nothing (the command-line tool without --ini): a missing
+        // working file is then read from the master file.
+        bool readOnly = false;
     };
 
-    cAppSettings();                        // the desktop program's files
+    cAppSettings(); // the desktop program's files
     explicit cAppSettings(const Paths& paths);
-    ~cAppSettings();                       // does not write; call WriteBack()
+    ~cAppSettings(); // does not write; call WriteBack()
 
     cAppSettings(const cAppSettings&) = delete;
     cAppSettings& operator=(const cAppSettings&) = delete;
@@ -100,6 +108,23 @@ public:
     std::array<QString, FormulaCount> FormulaTexts;
 
 private:
+    // The values used when the working file cannot be read.
+    void ApplyFallback();
+    bool ReadWorkingFile(const QString& documentsFolder);
+    bool PrepareUserFolder(const QString& documentsFolder) const;
+    void CopyMasterIfMissing() const;
+    void ReadKeys(const cIniFile& ini);
+    void CheckFormats();
+    void ApplyDateConventions() const;
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    std::vector<Entry> WrittenEntries() const;
+    std::vector<Entry> UnwrittenEntries() const;
+    QString MasterFile() const;
+
     Paths paths_;
     QString workingFile_;
     bool readOnly_ = false;
