@@ -1,0 +1,158 @@
+// Draws the graph view of a measurement document on any paint device (the
+// screen, a printer or PDF, an image, SVG, a metafile): the rows between the
+// view start and end as curves against time, up to four Y axes, the time
+// axis, grid and guide lines, the legend, the duration label and, for
+// output, two header lines. It also answers what lies under the mouse and
+// zooms into a rectangle.
+//
+// Pixel values refer to the device being drawn on; fonts are given in points
+// so that a printer page gets the same layout as the screen, only finer.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class cFile;
+class QImage;
+class QPaintDevice;
+class QPainter;
+class QPrinter;
+
+class cGraph {
+public:
+    static constexpr int AxisCount = 4;
+    static constexpr int GridBands = 10;
+    static constexpr int PointBufferSize = 4096;
+    static constexpr int MaxPixelColumns = 8192;
+    static constexpr int CurvePenWidth = 2;
+    // Characters of the formatted time kept when the time format shows
+    // milliseconds (X labels and the cursor read-out).
+    static constexpr int TimeCharsWithMilliseconds = 9;
+    static constexpr int ValuePrecision = 15;
+
+    // One line of the cursor read-out: text and the colour of its item.
+    struct CursorValue {
+        QString text;
+        QColor colour;
+    };
+
+    // Sizes derived from the font on the current device, in device pixels.
+    struct Metrics {
+        int lineHeight = 0;
+        int upLineHeight = 0;
+        int timeLabelWidth = 0;
+        int dateTimeLabelWidth = 0;
+        double axis1X = 0;
+        double axis2X = 0;
+        double axis4Inset = 0;
+        double axis3Inset = 0;
+        double plotLeft = 0;
+        double plotRightInset = 0;
+        double plotTop = 0;
+        double plotBottomInset = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    cGraph();
+
+    // The font the graph writes with (the canvas font). Default: the view
+    // font at 8 points.
+    void SetFont(const QFont& font);
+    const QFont& Font() const { return font_; }
+
+    // Stores document, device and size, clears the row of every pixel column
+    // and computes the metrics; with reload also LoadView(). False without
+    // document or device.
+    bool Prepare(const cFile* document, QPaintDevice* device, int width, int height, bool reload);
+    // Axis ranges and row window from the document (discards any zoom). A
+    // window outside the document's rows is brought inside them.
+    void LoadView();
+
+    // Draws into `area` of the painter's device; prepares for that device and
+    // size first when they differ from the last ones. `full` draws axes and
+    // legend too; without it only the plot, the time labels and the duration
+    // label are renewed. `forOutput` adds the header lines of a printout and
+    // draws curves as separate segments. False when nothing was drawn (no
+    // document, inactive painter, VisibleTicks below 2).
+    bool Paint(QPainter& painter, const QRect& area, bool full, bool forOutput);
+
+    // Zooms into a rectangle of the last painted canvas, or undoes all zooming
+    // when it is less than 4 pixels wide or high. The caller repaints.
+    void Zoom(int left, int top, int right, int bottom);
+
+    // What lies under pixel column x of a canvas `width` wide: the status-bar
+    // text, and the lines with the colours of their items. Empty text (one
+    // empty line) outside the plot.
+    QString CursorText(int x, int width) const;
+    QList<CursorValue> CursorValues(int x, int width);
+    const QList<CursorValue>& LastCursorValues() const { return cursorValues_; }
+
+    // Prints the graph with its header lines on one page of an already set
+    // up printer (a PDF file works too); the job is named after the document.
+    bool Print(QPrinter& printer);
+    // The graph as the screen shows it, in an image of the given size.
+    QImage Render(int width, int height, bool forOutput);
+    // Puts the screen picture of the given size on the clipboard as a bitmap.
+    bool CopyToClipboard(int width, int height);
+    // Kept for the window's life cycle; the fonts are plain values here.
+    void ReleaseFonts() {}
+
+    // ---- State for the main window and tests ----
+    const Metrics& GetMetrics() const { return metrics_; }
+    const cFile* Document() const { return document_; }
+    QRectF PlotArea() const;
+    int ViewStart() const { return viewStart_; }
+    int ViewEnd() const { return viewEnd_; }
+    double AxisMin(int axis) const { return axisMin_[size_t(axis & 3)]; }
+    double AxisMax(int axis) const { return axisMax_[size_t(axis & 3)]; }
+    // Document row drawn in pixel column x (x clamped to 0..8191).
+    int RowOfColumn(int x) const;
+    // The time-axis labels of the current window for `ticks` divisions, one
+    // per tick: the rotated one-line label with TAxisPos 1, else date and time
+    // as two lines joined by '\n'.
+    QStringList TimeLabels(int ticks) const;
+    // "Y1".."Y4" for axis 0..3.
+    static QString AxisTag(int axis);
+
+private:
+    struct Frame;
+    void ComputeMetrics();
+    Frame MakeFrame(int ticks) const;
+    bool ItemDrawn(int item) const;
+    int CursorRow(int x) const;
+    QString CursorTimeText(int row) const;
+    QString ItemValueText(int item, int row) const;
+
+    void PaintBackground(QPainter& painter, const Frame& f, bool full, bool forOutput) const;
+    void PaintHeaderLines(QPainter& painter, const Frame& f) const;
+    void PaintDuration(QPainter& painter, const Frame& f) const;
+    void PaintTimeLabels(QPainter& painter, const Frame& f) const;
+    void PaintGrid(QPainter& painter, const Frame& f) const;
+    void FillRowOfColumn(const Frame& f);
+    void PaintCurves(QPainter& painter, const Frame& f, bool forOutput) const;
+    void PaintCurve(QPainter& painter, const Frame& f, int item, bool forOutput) const;
+    void PaintYAxes(QPainter& painter, const Frame& f) const;
+    void PaintYAxis(QPainter& painter, const Frame& f, int axis) const;
+    void PaintXAxis(QPainter& painter, const Frame& f) const;
+    void PaintLegend(QPainter& painter, const Frame& f) const;
+
+    QFont font_;
+    Metrics metrics_;
+    const cFile* document_ = nullptr;
+    QPaintDevice* device_ = nullptr;
+    std::vector<int> rowOfColumn_;
+    std::array<double, AxisCount> axisMin_{};
+    std::array<double, AxisCount> axisMax_{};
+    int viewStart_ = 0;
+    int viewEnd_ = 0;
+    QList<CursorValue> cursorValues_;
+    int penUnit_ = 1;
+};
