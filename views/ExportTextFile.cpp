@@ -1,0 +1,37 @@
+#include "views/ExportTextFile.h"
+
+namespace {
+constexpr qsizetype FlushThreshold = 1 << 20;
+}
+
+cExportTextFile::cExportTextFile(const QString& fileName) : file_(fileName) {
+    open_ = file_.open(QIODevice::WriteOnly);
+    buffer_.reserve(FlushThreshold + 4096);
+}
+
+void cExportTextFile::FlushIfFull() {
+    if (buffer_.size() >= FlushThreshold)
+        Flush();
+}
+
+void cExportTextFile::Flush() {
+    if (!open_ || failed_ || buffer_.isEmpty()) {
+        buffer_.clear();
+        return;
+    }
+    if (file_.write(buffer_) != buffer_.size())
+        failed_ = true;
+    buffer_.clear();
+}
+
+bool cExportTextFile::Commit() {
+    if (!open_)
+        return false;
+    Flush();
+    if (failed_) {
+        file_.cancelWriting();
+        file_.commit();
+        return false;
+    }
+    return file_.commit();
+}

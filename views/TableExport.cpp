@@ -1,0 +1,283 @@
+#include "views/TableExport.h"
+
+#include "app/settings/cAppSettings.h"
+#include "common/DateTimeFormat.h"
+#include "common/NumberFormat.h"
+#include "document/cFile.h"
+#include "views/ColourRamp.h"
+#include "views/ExportFiles.h"
+#include "views/ExportTextFile.h"
+#include "views/TXLSfile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ValuePrecision = 15;
+constexpr int HeaderLines = 4;
+constexpr int GridHeaderRows = 4;
+// Spreadsheet layout (rows and columns from 1).
+constexpr int XlsCommentRow = 1;
+constexpr int XlsFirstHeaderRow = 2;
+constexpr int XlsFirstDataRow = 6;
+constexpr int XlsTimeColumn = 1;
+constexpr int XlsFirstItemColumn = 2;
+constexpr const char* CrLf = "\r\n";
+constexpr const char* Utf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* WhiteCell = "<td bgcolor=\"#ffffff\">";
+
+int FirstItemColumn(const TableBlock& block) {
+    return std::max(block.left, 1);
+}
+
+QString ValueText(const cFile& document, int item, int row, QChar separator) {
+    return FormatFixed(document.GetItemValue(item, row), ValuePrecision,
+                       document.GetItem(item).Digits, separator);
+}
+
+QString SettingsTimeText(double time) {
+    const cAppSettings& settings = Settings();
+    return FormatDateTime(settings.DateFormat, time) + QLatin1Char(' ') +
+           FormatDateTime(settings.TimeFormat, time);
+}
+
+QString SystemTimeText(double time) {
+    const DateConventions& conventions = ProcessDateConventions();
+    return FormatDateTime(conventions.ShortDateFormat, time) + QLatin1Char(' ') +
+           FormatDateTime(conventions.LongTimeFormat, time);
+}
+
+bool IsNumberLine(int line) {
+    return line >= 2;
+}
+
+// ---- Spreadsheet ----
+
+void AddXlsHeaders(const cFile& document, const TableBlock& block, TXLSfile& writer, bool asText) {
+    const int first = FirstItemColumn(block);
+    for (int line = 0; line < HeaderLines; ++line) {
+        const int row = XlsFirstHeaderRow + line;
+        for (int column = first; column <= block.right; ++column) {
+            const int item = column - 1;
+            const int target = column - first + XlsFirstItemColumn;
+            if (IsNumberLine(line) && !asText) {
+                const double value =
+                    line == 2 ? document.GetItemMin(item) : document.GetItemMax(item);
+                writer.AddNumber(target, row, value);
+            } else {
+                writer.AddText(target, row,
+                               ExportHeaderText(document, item, line, DecimalSeparator()));
+            }
+        }
+    }
+}
+
+void AddXlsRow(const cFile& document, const TableBlock& block, int row, int target,
+               TXLSfile& writer, bool asText) {
+    writer.AddText(XlsTimeColumn, target, SettingsTimeText(document.GetTime(row)));
+    const int first = FirstItemColumn(block);
+    for (int column = first; column <= block.right; ++column) {
+        const int item = column - 1;
+        const int targetColumn = column - first + XlsFirstItemColumn;
+        if (asText)
+            writer.AddText(targetColumn, target,
+                           ValueText(document, item, row, DecimalSeparator()));
+        else
+            writer.AddNumber(targetColumn, target, document.GetItemValue(item, row));
+    }
+}
+
+// ---- Delimited text ----
+
+class cCsvWriter {
+public:
+    cCsvWriter(cExportTextFile& file, const CsvOptions& options)
+        : file_(file), options_(options), enclosing_(QString(options.enclosingChar)),
+          doubledEnclosing_(enclosing_ + enclosing_),
+          delimiter_(QString(options.delimiter).toUtf8()) {}
+
+    // A field followed by the delimiter; an enclosed field has the enclosing
+    // character doubled inside, so that readers find the field's end.
+    void Field(const QString& text, bool enclose) {
+        if (enclose) {
+            QString inner = text;
+            inner.replace(enclosing_, doubledEnclosing_);
+            file_.Append(enclosing_ + inner + enclosing_);
+        } else {
+            file_.Append(text);
+        }
+        file_.Append(QByteArrayView(delimiter_));
+    }
+    void LineEnd() { file_.Append(QByteArrayView(CrLf)); }
+    const CsvOptions& Options() const { return options_; }
+
+private:
+    cExportTextFile& file_;
+    const CsvOptions& options_;
+    QString enclosing_;
+    QString doubledEnclosing_;
+    QByteArray delimiter_;
+};
+
+void WriteCsvHeaders(const cFile& document, const TableBlock& block, cCsvWriter& csv) {
+    const CsvOptions& options = csv.Options();
+    for (int line = 0; line < HeaderLines; ++line) {
+        csv.Field(QString(), false);
+        for (int column = FirstItemColumn(block); column <= block.right; ++column) {
+            const bool enclose = IsNumberLine(line) ? options.encloseNumbers : options.encloseText;
+            csv.Field(ExportHeaderText(document, column - 1, line, options.decimalSeparator),
+                      enclose);
+        }
+        csv.LineEnd();
+    }
+}
+
+void WriteCsvRow(const cFile& document, const TableBlock& block, int row, cCsvWriter& csv) {
+    const CsvOptions& options = csv.Options();
+    const double time = document.GetTime(row);
+    csv.Field(options.systemDateTime ? SystemTimeText(time) : SettingsTimeText(time), false);
+    for (int column = FirstItemColumn(block); column <= block.right; ++column)
+        csv.Field(ValueText(document, column - 1, row, options.decimalSeparator),
+                  options.encloseNumbers);
+    csv.LineEnd();
+}
+
+// ---- HTML ----
+
+QString Escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+// "RRGGBB" in upper-case hexadecimal, red first.
+QString HexColour(ColourRef colour) {
+    QString text;
+    for (int shift : {0, 8, 16})
+        text += QString::number((colour >> shift) & 0xFF, 16)
+                    .toUpper()
+                    .rightJustified(2, QLatin1Char('0'));
+    return text;
+}
+
+QString CellColourTag(const cFile& document, int item, int row) {
+    if (!document.GetColoredTable())
+        return QString::fromLatin1(WhiteCell);
+    const ColourRef colour = ValueColour(document.GetItemValue(item, row),
+                                         document.GetItemMin(item), document.GetItemMax(item));
+    return QStringLiteral("<td bgcolor=\"#") + HexColour(colour) + QStringLiteral("\">");
+}
+
+void WriteHtmlRows(const cFile& document, const TableBlock& block, cExportTextFile& file) {
+    const QChar separator = DecimalSeparator();
+    const QString white = QString::fromLatin1(WhiteCell);
+    const int first = FirstItemColumn(block);
+    for (int line = 0; line < HeaderLines; ++line) {
+        file.Append(QStringLiteral("<tr>") + white + QStringLiteral(" </td>\n"));
+        for (int column = first; column <= block.right; ++column)
+            file.Append(white + Escaped(ExportHeaderText(document, column - 1, line, separator)) +
+                        QStringLiteral("</td>"));
+        file.Append(QStringLiteral("</tr>\n"));
+    }
+    for (int row = block.firstRow; row <= block.lastRow; ++row) {
+        file.Append(QStringLiteral("<tr>") + white +
+                    Escaped(SettingsTimeText(document.GetTime(row))) + QStringLiteral("</td>"));
+        for (int column = first; column <= block.right; ++column)
+            file.Append(CellColourTag(document, column - 1, row) +
+                        ValueText(document, column - 1, row, separator) + QStringLiteral("</td>"));
+        file.Append(QStringLiteral("</tr>\n"));
+    }
+}
+
+} // namespace
+
+TableBlock BlockOfGridSelection(int left, int top, int right, int bottom) {
+    return TableBlock{left, right, top - GridHeaderRows, bottom - GridHeaderRows};
+}
+
+TableBlock ExportBlock(bool exportAll, int left, int top, int right, int bottom, int lastColumn,
+                       int documentRows) {
+    if (exportAll && left == right && top == bottom)
+        return TableBlock{1, lastColumn, 0, documentRows - 1};
+    return BlockOfGridSelection(left, top, right, bottom);
+}
+
+TableBlock ClampedBlock(const cFile& document, const TableBlock& block) {
+    TableBlock clamped;
+    clamped.left = std::max(block.left, 0);
+    clamped.right = std::min(block.right, cFile::ItemCount);
+    clamped.firstRow = std::max(block.firstRow, 0);
+    clamped.lastRow = std::min(block.lastRow, document.GetRowCount() - 1);
+    return clamped;
+}
+
+QString ExportHeaderText(const cFile& document, int item, int line, QChar decimalSeparator) {
+    switch (line) {
+    case 0:
+        return document.GetItem(item).Title;
+    case 1:
+        return document.GetSourceName(item);
+    case 2:
+        return FormatFixed(document.GetItemMin(item), ValuePrecision, document.GetItem(item).Digits,
+                           decimalSeparator);
+    default:
+        return FormatFixed(document.GetItemMax(item), ValuePrecision, document.GetItem(item).Digits,
+                           decimalSeparator);
+    }
+}
+
+bool ExportTableXls(const cFile& document, const TableBlock& requested, const QString& fileName,
+                    TXLSfile& writer, bool asText, int* rowsWritten) {
+    const TableBlock block = ClampedBlock(document, requested);
+    if (rowsWritten)
+        *rowsWritten = 0;
+    writer.Clear();
+    writer.FileName = WithExportExtension(fileName, ExportExtension::Xls);
+
+    QString comment = document.GetComment();
+    comment.replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    writer.AddText(XlsTimeColumn, XlsCommentRow, comment);
+    AddXlsHeaders(document, block, writer, asText);
+
+    const int rowsThatFit = std::min(block.RowCount(), MaxXlsDataRows);
+    for (int i = 0; i < rowsThatFit; ++i)
+        AddXlsRow(document, block, block.firstRow + i, XlsFirstDataRow + i, writer, asText);
+
+    if (!writer.Write())
+        return false;
+    if (rowsWritten)
+        *rowsWritten = rowsThatFit;
+    return rowsThatFit == block.RowCount();
+}
+
+bool ExportTableCsv(const cFile& document, const TableBlock& requested, const QString& fileName,
+                    const CsvOptions& options) {
+    const TableBlock block = ClampedBlock(document, requested);
+    cExportTextFile file(WithExportExtension(fileName, ExportExtension::Csv));
+    if (!file.IsOpen())
+        return false;
+    if (const QString comment = document.GetComment(); !comment.isEmpty()) {
+        file.Append(comment);
+        file.Append(QByteArrayView(CrLf));
+    }
+    cCsvWriter csv(file, options);
+    WriteCsvHeaders(document, block, csv);
+    for (int row = block.firstRow; row <= block.lastRow; ++row)
+        WriteCsvRow(document, block, row, csv);
+    return file.Commit();
+}
+
+bool ExportTableHtml(const cFile& document, const TableBlock& requested, const QString& fileName) {
+    const TableBlock block = ClampedBlock(document, requested);
+    cExportTextFile file(WithExportExtension(fileName, ExportExtension::Html));
+    if (!file.IsOpen())
+        return false;
+    file.Append(QByteArrayView(Utf8ByteOrderMark));
+    file.Append(QStringLiteral("<html>\n<head>\n<title>") + Escaped(document.FileName) +
+                QLatin1Char(' ') + Escaped(document.GetDescription()) +
+                QStringLiteral("</title>\n<body>\n<table>\n"));
+    file.Append(QStringLiteral("<tr>") + QString::fromLatin1(WhiteCell) +
+                Escaped(document.GetComment()) + QStringLiteral("</td>\n"));
+    WriteHtmlRows(document, block, file);
+    file.Append(QStringLiteral("</table>\n</body>\n</html>\n"));
+    return file.Commit();
+}
