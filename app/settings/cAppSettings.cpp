@@ -142,6 +142,13 @@ bool FormatsTheCurrentTime(const QString& pattern) {
 
 } // namespace
 
+cAppSettings::Paths cAppSettings::ToolPaths(const QString& iniOverride) {
+    Paths paths;
+    paths.iniOverride = iniOverride;
+    paths.readOnly = true;
+    return paths;
+}
+
 cAppSettings::cAppSettings() : cAppSettings(Paths{}) {}
 
 cAppSettings::cAppSettings(const Paths& paths)

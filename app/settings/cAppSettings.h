@@ -33,6 +33,10 @@ public:
         bool readOnly = false;
     };
 
+    // The paths of the command-line tool: the --ini file when given (may be
+    // empty), else the desktop program's files, read-only either way.
+    static Paths ToolPaths(const QString& iniOverride);
+
     cAppSettings(); // the desktop program's files
     explicit cAppSettings(const Paths& paths);
     ~cAppSettings(); // does not write; call WriteBack()
