@@ -50,9 +50,11 @@ public:
     bool HasKTable() const { return !kTable_.empty(); }
     // Temperature of a type K voltage by binary search in the table and
     // linear interpolation between the neighbouring entries. Beyond either
-    // end of the table the nearest interval's line is continued.
+    // end of the table the nearest interval's line is continued. Results
+    // within 0.0001 of 0 are exactly 0; a non-finite voltage gives 0.
     double KTableTemperature(double voltage);
-    // Entry i of the table (0 <= i <= KTableLastIndex); builds it if needed.
+    // Entry i of the table (0 <= i <= KTableLastIndex, else 0); builds the
+    // table if needed.
     double KTableEntry(int index);
 
 private:
