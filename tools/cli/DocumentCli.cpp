@@ -1,0 +1,26 @@
+#include "DocumentCli.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace cli {
+
+ToolSettings::~ToolSettings() {
+    if (settings_)
+        SetSettings(nullptr);
+}
+
+bool ToolSettings::Install(const QString& iniPath, bool iniGiven) {
+    if (iniGiven) {
+        QFile file(iniPath);
+        if (!QFileInfo(iniPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+            error_ = QStringLiteral("cannot read the settings file %1").arg(iniPath);
+            return false;
+        }
+    }
+    settings_ = std::make_unique<cAppSettings>(cAppSettings::ToolPaths(iniPath));
+    SetSettings(settings_.get());
+    return true;
+}
+
+} // namespace cli

@@ -1,0 +1,39 @@
+// Shared parts of the data-file subcommands (info, dump, convert, import):
+// the settings the document reads, installed for the duration of a command.
+#pragma once
+
+#include "app/settings/cAppSettings.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace cli {
+
+// The settings of the program (read-only) or of an --ini file, installed as
+// the process-wide settings while the object lives.
+class ToolSettings {
+public:
+    ToolSettings() = default;
+    ~ToolSettings();
+    ToolSettings(const ToolSettings&) = delete;
+    ToolSettings& operator=(const ToolSettings&) = delete;
+
+    // False (with a message in Error()) when an --ini file was named but
+    // cannot be read: it would silently give the defaults otherwise.
+    bool Install(const QString& iniPath, bool iniGiven);
+    const QString& Error() const { return error_; }
+    const cAppSettings& Get() const { return *settings_; }
+
+private:
+    std::unique_ptr<cAppSettings> settings_;
+    QString error_;
+};
+
+} // namespace cli
+
+// Help text shared by the commands for the --ini option.
+#define REVODE_CLI_INI_HELP                                                                        \
+    "  --ini PATH    read this file as the working defaults.ini (formulas, channel\n"              \
+    "                names, date and time formats); without it the program's own\n"                \
+    "                settings are read. Nothing is written back.\n"
