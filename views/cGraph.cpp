@@ -135,6 +135,8 @@ bool cGraph::Prepare(const cFile* document, QPaintDevice* device, int width, int
     device_ = device;
     metrics_.width = width;
     metrics_.height = height;
+    dpiX_ = device->logicalDpiX();
+    dpiY_ = device->logicalDpiY();
     std::fill(rowOfColumn_.begin(), rowOfColumn_.end(), 0);
     penUnit_ = std::max(1, int(std::lround(device->logicalDpiY() / ScreenDpi)));
     ComputeMetrics();
@@ -147,7 +149,12 @@ void cGraph::ComputeMetrics() {
     if (!device_)
         return;
     const cAppSettings& settings = Settings();
-    const QFontMetricsF fm(font_, device_);
+    // A stand-in device of the same resolution: the real one may be gone by
+    // the time the view is reloaded.
+    QImage resolution(1, 1, QImage::Format_RGB32);
+    resolution.setDotsPerMeterX(int(std::lround(dpiX_ / 0.0254)));
+    resolution.setDotsPerMeterY(int(std::lround(dpiY_ / 0.0254)));
+    const QFontMetricsF fm(font_, &resolution);
     const double textHeight = fm.boundingRect(HeightSample).height() > fm.height()
                                   ? fm.boundingRect(HeightSample).height()
                                   : fm.height();
@@ -226,8 +233,8 @@ bool cGraph::Paint(QPainter& painter, const QRect& area, bool full, bool forOutp
     const int ticks = Settings().VisibleTicks;
     if (ticks < 2)
         return false;
-    if (painter.device() != device_ || area.width() != metrics_.width ||
-        area.height() != metrics_.height)
+    if (painter.device() != device_ || painter.device()->logicalDpiY() != dpiY_ ||
+        area.width() != metrics_.width || area.height() != metrics_.height)
         Prepare(document_, painter.device(), area.width(), area.height(), false);
     else
         ComputeMetrics();

@@ -147,7 +147,11 @@ private:
     QFont font_;
     Metrics metrics_;
     const cFile* document_ = nullptr;
+    // Compared with the painter's device only, never used after Prepare:
+    // metrics come from metricsDevice_, which has the same resolution.
     QPaintDevice* device_ = nullptr;
+    int dpiX_ = 96;
+    int dpiY_ = 96;
     std::vector<int> rowOfColumn_;
     std::array<double, AxisCount> axisMin_{};
     std::array<double, AxisCount> axisMax_{};
