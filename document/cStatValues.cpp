@@ -154,3 +154,23 @@ QString cStatValues::Text() const {
         rangeLine(Texts::StatPercent.Get() + Tab, [&](int i) { return ExportNumber(percent[i]); });
     return text;
 }
+
+namespace {
+QString TimeFormatWithoutMillis() {
+    const QString& format = Settings().TimeFormat;
+    const qsizetype millis = format.indexOf(QStringLiteral("zzz"), 0, Qt::CaseInsensitive);
+    return millis < 0 ? format : format.left(millis);
+}
+} // namespace
+
+QString StatWindowTimeText(double time) {
+    return FormatDateTime(Settings().DateFormat, time) + QLatin1Char(' ') +
+           FormatDateTime(TimeFormatWithoutMillis(), time);
+}
+
+std::optional<double> StatParseWindowTime(const QString& text) {
+    const cAppSettings& settings = Settings();
+    if (auto time = ParseDateTime(text, settings.DateFormat, settings.TimeFormat))
+        return time;
+    return ParseDateTime(text, settings.DateFormat, TimeFormatWithoutMillis());
+}

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class QPrinter;
@@ -107,3 +108,10 @@ void StatAutoDateTime(const cFile& file, cStatValues& stats, int firstRow, int l
 // Selects an item with the page's defaults: title, digits, auto range and the
 // whole recording as window.
 void StatSelectItem(const cFile& file, cStatValues& stats, int item);
+
+// A window time as the statistics page shows it: DateFormat, a blank and
+// TimeFormat without its milliseconds (cut before the first "zzz").
+QString StatWindowTimeText(double time);
+// Parses a window time written with DateFormat and TimeFormat, with or
+// without the milliseconds.
+std::optional<double> StatParseWindowTime(const QString& text);

@@ -4,7 +4,6 @@
 #include "CliCommand.h"
 
 #include "app/settings/cAppSettings.h"
-#include "common/DateTimeFormat.h"
 #include "document/cFile.h"
 #include "document/cStatValues.h"
 
@@ -17,19 +16,6 @@
 namespace {
 
 const QString Name = QStringLiteral("stats");
-
-// A date and time under the settings' formats, with or without milliseconds
-// (the statistics page shows its window without them).
-std::optional<double> ParseWindowTime(const QString& text) {
-    const cAppSettings& settings = Settings();
-    if (auto time = ParseDateTime(text, settings.DateFormat, settings.TimeFormat))
-        return time;
-    const qsizetype millis =
-        settings.TimeFormat.indexOf(QStringLiteral("zzz"), 0, Qt::CaseInsensitive);
-    if (millis < 0)
-        return std::nullopt;
-    return ParseDateTime(text, settings.DateFormat, settings.TimeFormat.left(millis));
-}
 
 void WriteRaw(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -80,7 +66,7 @@ int RunStats(const QStringList& args) {
     for (const char* option : {"--from", "--to"}) {
         if (!parsed.Has(option))
             continue;
-        const std::optional<double> time = ParseWindowTime(parsed.Value(option));
+        const std::optional<double> time = StatParseWindowTime(parsed.Value(option));
         if (!time)
             return cli::UsageError(Name, QStringLiteral("%1: '%2' is not a date and time as %3 %4")
                                              .arg(option, parsed.Value(option), settings.DateFormat,
