@@ -1,24 +1,57 @@
 // One compiled formula: the instruction array and constant pool of a slot of
-// the formula store, plus what the compiler learnt about the program's use of
-// the evaluation stack.
+// the formula store, what the compiler learnt about the program's use of the
+// evaluation stack, and the form the evaluator runs.
 #pragma once
 
 #include "formulas/cFormulas.h"
 
 #include <array>
+#include <vector>
+
+// One step of the form the evaluator runs: a language opcode, or one of the
+// combined operations below, with its channel or value inline.
+struct FormulaStep {
+    // A push directly followed by an operation with two operands becomes one
+    // step that applies the operation to the top of the stack and the pushed
+    // value; the arithmetic and its order stay exactly the same.
+    enum Combined : std::int32_t {
+        AddValue = cFormulas::OpRtdResistance + 1,
+        SubtractValue,
+        MultiplyValue,
+        DivideValue, // only for a divisor that is neither 0 nor not-a-number
+        PowerValue,
+        AddChannel,
+        SubtractChannel,
+        MultiplyChannel,
+        DivideChannel,
+        PowerChannel,
+        // A multiplication by a constant followed by an addition or
+        // subtraction of a constant, x * value + offset (a subtraction of c
+        // is the addition of -c, which IEEE arithmetic defines as the same).
+        MultiplyAddValue,
+    };
+
+    std::int32_t operation = cFormulas::OpEnd;
+    std::int32_t channel = 0;
+    double value = 0.0;
+    double offset = 0.0;
+};
 
 struct FormulaProgram {
     std::array<cFormulas::Instruction, cFormulas::ProgramSize> code{};
     std::array<double, cFormulas::ProgramSize> constants{};
     // Instructions before the end instruction.
     int instructionCount = 0;
-    // False while compiling and after a failed compilation: the program may
-    // lack its end instruction and must not run.
-    bool complete = true;
+    // False for a slot never compiled and after a failed compilation (the
+    // program may then lack its end instruction): the slot evaluates to 0.
+    bool complete = false;
     // How many values below the initial 0.0 the program reads: a text that
     // ends where an operand is expected ("1+", "SQRT(") removes more values
     // than it pushed. The evaluator provides that many zeros beneath.
     int underflow = 0;
     // Highest stack index the program reaches, the initial value being 0.
     int highest = 0;
+    // The program as the evaluator runs it, ending with OpEnd; built from
+    // code and constants after a successful compilation.
+    std::vector<FormulaStep> steps;
 };

@@ -1,0 +1,365 @@
+// The evaluator of compiled formula programs (cFormulas::Evaluate): a stack
+// machine that runs one program for one row. It allocates nothing; its stack
+// is a local array sized by what the compiler recorded about the program,
+// with the top value kept apart so that most steps touch no memory.
+#include "formulas/FormulaMachine.h"
+
+#include "common/base/cDatas.h"
+#include "formulas/FormulaProgram.h"
+#include "formulas/PhysicalFunctions.h"
+#include "formulas/cThermocouple.h"
+
+#include <cfenv>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using F = cFormulas;
+
+// Floating-point faults that make a formula's value 0.
+constexpr int Faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// Stack of the common, small programs, and room for the deepest stack any
+// program can use: up to ProgramSize values pushed above the initial one and
+// up to ProgramSize values read below it.
+constexpr int SmallStack = 64;
+constexpr int LargeStack = 2 * F::ProgramSize + 2;
+
+// The pending faults of the floating-point status, asked once per row. On
+// x86-64 all double arithmetic, ours and the maths library's, runs on SSE, so
+// reading the SSE status register in place tells what fetestexcept would,
+// without a library call and the x87 status word, which only long double
+// code sets. The "memory" clobber keeps the arithmetic before it in order.
+inline int PendingFaults() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    unsigned int sseStatus = 0;
+    asm volatile("stmxcsr %0" : "=m"(sseStatus) : : "memory");
+    return static_cast<int>(sseStatus & Faults);
+#else
+    return std::fetestexcept(Faults);
+#endif
+}
+
+inline void ClearFaults() {
+    std::feclearexcept(Faults);
+}
+
+bool UsableDivisor(double divisor) {
+    return divisor != 0.0 && !std::isnan(divisor);
+}
+
+// The combined step of a push followed by operation, or 0 when there is none.
+std::int32_t Combined(const F::Instruction& push, std::int32_t operation, double value) {
+    using S = FormulaStep;
+    const bool constant = push.opcode == F::OpPushConstant;
+    if (!constant && push.opcode != F::OpPushChannel)
+        return 0;
+    switch (operation) {
+    case F::OpAdd:
+        return constant ? S::AddValue : S::AddChannel;
+    case F::OpSubtract:
+        return constant ? S::SubtractValue : S::SubtractChannel;
+    case F::OpMultiply:
+        return constant ? S::MultiplyValue : S::MultiplyChannel;
+    case F::OpDivide:
+        // A constant zero divisor keeps the plain division, which ends the run.
+        return constant ? (UsableDivisor(value) ? S::DivideValue : 0) : S::DivideChannel;
+    case F::OpPower:
+        return constant ? S::PowerValue : S::PowerChannel;
+    default:
+        return 0;
+    }
+}
+
+// Appends a step, merging it into the previous one where a combined step
+// does the same arithmetic.
+void AppendStep(std::vector<FormulaStep>& steps, const FormulaStep& step) {
+    const bool offset =
+        step.operation == FormulaStep::AddValue || step.operation == FormulaStep::SubtractValue;
+    if (offset && !steps.empty() && steps.back().operation == FormulaStep::MultiplyValue) {
+        FormulaStep& previous = steps.back();
+        previous.operation = FormulaStep::MultiplyAddValue;
+        previous.offset = step.operation == FormulaStep::AddValue ? step.value : -step.value;
+        return;
+    }
+    steps.push_back(step);
+}
+
+// Runs the steps with the top of the stack held in a variable; stack has room
+// for underflow + highest + 1 values. Below the top, stack[1..underflow] are
+// the zeros beneath the initial 0.0 and values pushed later follow; stack[0]
+// is never read.
+//
+// The floating-point status is read once, at the end: a fault found then may
+// have been pending from before, so the status is cleared and the run, which
+// depends on nothing else, repeated once. A fault after that is its own.
+//
+// Each step jumps straight to the next one's
+// code through a table of labels (a GNU extension), which the processor
+// predicts far better than one shared jump.
+double Run(const FormulaProgram& program, const cDatas& datas, std::int32_t row, double* stack) {
+    static const void* const Dispatch[] = {
+        &&End,
+        &&Add,
+        &&Subtract,
+        &&Multiply,
+        &&Divide,
+        &&Power,
+        &&PushConstant,
+        &&PushChannel,
+        &&Abs,
+        &&ArcCos,
+        &&ArcSin,
+        &&ArcTan,
+        &&Cos,
+        &&Cosh,
+        &&Exp,
+        &&Ln,
+        &&Log,
+        &&Sin,
+        &&Sinh,
+        &&Sqrt,
+        &&Tan,
+        &&Tanh,
+        &&AbsHumidity,
+        &&DewPointStep,
+        &&Vapour,
+        &&Negate,
+        &&Hardwood,
+        &&Softwood,
+        &&TypeKTemp,
+        &&TypeKVolt,
+        &&TypeKCjc,
+        &&RtdTemp,
+        &&RtdOhm,
+        &&AddValue,
+        &&SubtractValue,
+        &&MultiplyValue,
+        &&DivideValue,
+        &&PowerValue,
+        &&AddChannel,
+        &&SubtractChannel,
+        &&MultiplyChannel,
+        &&DivideChannel,
+        &&PowerChannel,
+        &&MultiplyAddValue,
+    };
+    static_assert(std::size(Dispatch) == FormulaStep::MultiplyAddValue + 1);
+
+    bool retried = false;
+    double* sp;
+    double top;
+    const FormulaStep* step;
+    auto channel = [&] { return datas.GetValue(step->channel, row); };
+    double divisor = 0.0;
+
+#define NEXT goto* Dispatch[(++step)->operation]
+Start:
+    sp = stack;
+    for (int i = 0; i < program.underflow; ++i)
+        *++sp = 0.0;
+    top = 0.0;
+    step = program.steps.data();
+    goto* Dispatch[step->operation];
+
+End:
+    if (PendingFaults()) {
+        ClearFaults();
+        if (retried)
+            return 0.0;
+        retried = true;
+        goto Start;
+    }
+    return std::isfinite(top) ? top : 0.0;
+Add:
+    top = *sp-- + top;
+    NEXT;
+Subtract:
+    top = *sp-- - top;
+    NEXT;
+Multiply:
+    top = *sp-- * top;
+    NEXT;
+Divide:
+    if (!UsableDivisor(top))
+        goto Stop;
+    top = *sp-- / top;
+    NEXT;
+Power:
+    top = std::pow(*sp--, top);
+    NEXT;
+PushConstant:
+    *++sp = top;
+    top = step->value;
+    NEXT;
+PushChannel:
+    *++sp = top;
+    top = channel();
+    NEXT;
+AddValue:
+    top += step->value;
+    NEXT;
+SubtractValue:
+    top -= step->value;
+    NEXT;
+MultiplyValue:
+    top *= step->value;
+    NEXT;
+DivideValue:
+    top /= step->value;
+    NEXT;
+PowerValue:
+    top = std::pow(top, step->value);
+    NEXT;
+MultiplyAddValue:
+    top = top * step->value + step->offset;
+    NEXT;
+AddChannel:
+    top += channel();
+    NEXT;
+SubtractChannel:
+    top -= channel();
+    NEXT;
+MultiplyChannel:
+    top *= channel();
+    NEXT;
+DivideChannel:
+    divisor = channel();
+    if (!UsableDivisor(divisor))
+        goto Stop;
+    top /= divisor;
+    NEXT;
+PowerChannel:
+    top = std::pow(top, channel());
+    NEXT;
+Abs:
+    top = std::fabs(top);
+    NEXT;
+ArcCos:
+    top = std::acos(top);
+    NEXT;
+ArcSin:
+    top = std::asin(top);
+    NEXT;
+ArcTan:
+    top = std::atan(top);
+    NEXT;
+Cos:
+    top = std::cos(top);
+    NEXT;
+Cosh:
+    top = std::cosh(top);
+    NEXT;
+Exp:
+    top = std::exp(top);
+    NEXT;
+Ln:
+    top = std::log(top);
+    NEXT;
+Log:
+    top = std::log10(top);
+    NEXT;
+Sin:
+    top = std::sin(top);
+    NEXT;
+Sinh:
+    top = std::sinh(top);
+    NEXT;
+Sqrt:
+    top = std::sqrt(top);
+    NEXT;
+Tan:
+    top = std::tan(top);
+    NEXT;
+Tanh:
+    top = std::tanh(top);
+    NEXT;
+Negate:
+    top = -top;
+    NEXT;
+    // The humidity and wood operations keep their own faults inside and give
+    // 0 for them; the caller's status is left as it was.
+AbsHumidity:
+    top = AbsoluteHumidity(*sp--, top);
+    NEXT;
+DewPointStep:
+    top = DewPoint(*sp--, top);
+    NEXT;
+Vapour:
+    top = VapourPressure(*sp--, top);
+    NEXT;
+Hardwood:
+    top = HardwoodMoisture(*sp--, top);
+    NEXT;
+Softwood:
+    top = SoftwoodMoisture(*sp--, top);
+    NEXT;
+TypeKTemp:
+    top = cThermocouple::Temperature(cThermocouple::TypeK, top);
+    NEXT;
+TypeKVolt:
+    top = cThermocouple::Voltage(cThermocouple::TypeK, top);
+    NEXT;
+TypeKCjc:
+    top = cThermocouple::KCjcTemperature(*sp--, top);
+    NEXT;
+RtdTemp:
+    top = RtdTemperature(*sp--, top);
+    NEXT;
+RtdOhm:
+    top = RtdResistance(*sp--, top);
+    NEXT;
+#undef NEXT
+
+Stop: // a zero or not-a-number divisor makes the whole formula 0
+    if (PendingFaults())
+        ClearFaults();
+    return 0.0;
+}
+
+// A program too large for the small stack runs on a separate frame, so the
+// common case does not reserve the large one.
+[[gnu::noinline]] double RunLarge(const FormulaProgram& program, const cDatas& datas,
+                                  std::int32_t row) {
+    double stack[LargeStack];
+    return Run(program, datas, row, stack);
+}
+
+} // namespace
+
+void PrepareFormulaProgram(FormulaProgram& program) {
+    program.steps.clear();
+    program.steps.reserve(static_cast<std::size_t>(program.instructionCount) + 1);
+    // The last instruction, at instructionCount, is the end.
+    for (int i = 0; i <= program.instructionCount; ++i) {
+        const F::Instruction& instruction = program.code[i];
+        FormulaStep step;
+        step.operation = instruction.opcode;
+        if (instruction.opcode == F::OpPushConstant)
+            step.value = program.constants[instruction.argument];
+        else if (instruction.opcode == F::OpPushChannel)
+            step.channel = instruction.argument;
+        if (i < program.instructionCount) {
+            if (const std::int32_t combined =
+                    Combined(instruction, program.code[i + 1].opcode, step.value)) {
+                step.operation = combined;
+                ++i;
+            }
+        }
+        AppendStep(program.steps, step);
+    }
+}
+
+double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) const {
+    if (slot < 0 || slot >= SlotCount || row < 0)
+        return 0.0;
+    const FormulaProgram& program = programs_[slot];
+    if (!program.complete)
+        return 0.0;
+    if (program.underflow + program.highest + 1 > SmallStack)
+        return RunLarge(program, datas, row);
+    double stack[SmallStack];
+    return Run(program, datas, row, stack);
+}
