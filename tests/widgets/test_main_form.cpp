@@ -1,0 +1,446 @@
+// The main window as a user meets it: start-up with a file or the standard
+// template, the discard question, column widths kept in the document, track
+// bars, the language menu, the refresh message, drag and drop, and the limit
+// of 16 windows.
+#include "app/TMainForm.h"
+#include "app/TNewFileDialog.h"
+#include "app/UmRefresh.h"
+#include "app/cWindowList.h"
+#include "app/settings/cAppSettings.h"
+#include "document/cFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double Day0 = 45299.0; // 2024-01-08
+constexpr double Minute = 1.0 / 1440;
+
+// Writes a data file with `rows` rows of one channel and a description.
+QString WriteDataFile(const QString& path, int rows, const QString& description) {
+    cFile file;
+    for (int row = 0; row < rows; ++row) {
+        file.SetTime(row, Day0 + row * Minute);
+        file.SetValue(0, row, row * 0.5);
+    }
+    file.SetRowCount(rows);
+    file.SetViewStart(0);
+    file.SetViewEnd(rows > 0 ? rows - 1 : 0);
+    file.SetDescription(description);
+    file.CalcRanges();
+    EXPECT_TRUE(file.SaveAs(path)) << path.toStdString();
+    return file.FileName;
+}
+
+void ProcessPostedEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        settings_ = std::make_unique<cAppSettings>(
+            cAppSettings::Paths{QStringLiteral(REVODE_SOURCE_DIR "/data"), dir_.path(), QString()});
+        settings_->Language = 1;
+        settings_->LoggerType = 0;
+        settings_->VisibleColumns = 16;
+        settings_->VisibleLanguages = 7;
+        settings_->DateFormat = QStringLiteral("yyyy-mm-dd");
+        settings_->TimeFormat = QStringLiteral("hh:nn:ss");
+        SetSettings(settings_.get());
+        TMainForm::SetQuestion([this](QWidget*, const QString& caption, const QString& text) {
+            questions_ << caption + QLatin1Char('|') + text;
+            return answer_;
+        });
+        TNewFileDialog::SetRunner([this](QWidget*, const TNewFileDialog::Request& request) {
+            dialogRuns_ << request;
+            TNewFileDialog::Answer answer;
+            answer.confirmed = !chosenFile_.isEmpty();
+            answer.fileName = chosenFile_;
+            return answer;
+        });
+    }
+    void TearDown() override {
+        windows_.clear();
+        for (TMainForm* window : cWindowList::Windows()) {
+            window->Document().Saved = true;
+            window->close();
+        }
+        ProcessPostedEvents();
+        TMainForm::SetQuestion({});
+        TNewFileDialog::SetRunner({});
+        SetSettings(nullptr);
+    }
+
+    TMainForm& Show(const QStringList& arguments = {}) {
+        windows_.push_back(std::make_unique<TMainForm>(arguments));
+        windows_.back()->show();
+        return *windows_.back();
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    void WriteStandardTemplate(const QString& description) {
+        QDir(dir_.path()).mkpath(QStringLiteral("templates"));
+        WriteDataFile(Path(QStringLiteral("templates/standard.zlv")), 0, description);
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<cAppSettings> settings_;
+    std::vector<std::unique_ptr<TMainForm>> windows_;
+    QStringList questions_;
+    bool answer_ = false;
+    QList<TNewFileDialog::Request> dialogRuns_;
+    QString chosenFile_;
+};
+
+TEST_F(MainFormTest, StartsWithTheCommandLineFileOrTheStandardTemplate) {
+    WriteStandardTemplate(QStringLiteral("standard template"));
+    const QString data =
+        WriteDataFile(Path(QStringLiteral("run1.zlv")), 12, QStringLiteral("run 1"));
+    struct Case {
+        QStringList arguments;
+        QString description;
+        QString fileName;
+        QString title;
+    };
+    const Case cases[] = {
+        {{data}, QStringLiteral("run 1"), data, QStringLiteral("Revode - run1.zlv")},
+        {{data, data}, QStringLiteral("standard template"), QString(), QStringLiteral("Revode")},
+        {{}, QStringLiteral("standard template"), QString(), QStringLiteral("Revode")},
+    };
+    for (const Case& c : cases) {
+        TMainForm& window = Show(c.arguments);
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(window.Document().GetDescription(), c.description);
+        EXPECT_EQ(window.Document().FileName, c.fileName);
+        // Saved even after a template, so closing at once asks nothing.
+        EXPECT_TRUE(window.Document().Saved);
+        EXPECT_EQ(window.windowTitle(), c.title);
+    }
+    EXPECT_EQ(windows_.front()->GridRowCount(), 12 + TMainForm::FixedRows);
+}
+
+TEST_F(MainFormTest, AMissingStartFileLeavesAnEmptySavedDocument) {
+    TMainForm& window = Show({Path(QStringLiteral("missing.zlv"))});
+    EXPECT_TRUE(window.Document().Saved);
+    EXPECT_EQ(window.Document().GetRowCount(), 0);
+    // Four header rows and one empty data row; track bars without range.
+    EXPECT_EQ(window.GridRowCount(), 5);
+    EXPECT_EQ(window.LeftTrackBar()->maximum(), 0);
+    EXPECT_EQ(window.RightTrackBar()->maximum(), 0);
+}
+
+TEST_F(MainFormTest, DiscardQuestionGuardsNewAndOpen) {
+    const QString data = WriteDataFile(Path(QStringLiteral("run.zlv")), 8, QStringLiteral("run"));
+    const QString other =
+        WriteDataFile(Path(QStringLiteral("other.zlv")), 3, QStringLiteral("other"));
+    TMainForm& window = Show({data});
+
+    // Unchanged: no question.
+    chosenFile_ = other;
+    window.mOpenFileExecute();
+    EXPECT_TRUE(questions_.isEmpty());
+    EXPECT_EQ(window.Document().GetRowCount(), 3);
+
+    // Changed and answered No: nothing happens, not even the file dialog.
+    window.Document().SetAxisMin(0, -10);
+    ASSERT_FALSE(window.Document().Saved);
+    dialogRuns_.clear();
+    answer_ = false;
+    window.mNewFileExecute();
+    window.mOpenFileExecute();
+    EXPECT_EQ(questions_.size(), 2);
+    EXPECT_TRUE(dialogRuns_.isEmpty());
+    EXPECT_EQ(window.Document().GetRowCount(), 3);
+    EXPECT_EQ(questions_.first(),
+              QStringLiteral("Revode - Discard changes|Do You really want do open a new file\n"
+                             "and discard all changes?"));
+
+    // Answered Yes: the command runs.
+    answer_ = true;
+    chosenFile_ = data;
+    window.mOpenFileExecute();
+    EXPECT_EQ(window.Document().GetRowCount(), 8);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Revode - run.zlv"));
+}
+
+TEST_F(MainFormTest, AfterOpeningATemplateTheTitleIsBareAndNewAsks) {
+    WriteStandardTemplate(QStringLiteral("standard template"));
+    TMainForm& window = Show();
+    chosenFile_ = Path(QStringLiteral("templates/standard.zlv"));
+    window.mOpenTemplateExecute();
+    ASSERT_EQ(dialogRuns_.size(), 1);
+    EXPECT_EQ(dialogRuns_.first().initialFolder, Path(QStringLiteral("templates")));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Revode"));
+    EXPECT_FALSE(window.Document().Saved);
+    window.mNewFileExecute();
+    EXPECT_EQ(questions_.size(), 1);
+}
+
+TEST_F(MainFormTest, ClosingWithUnsavedChangesAsksTheExitQuestion) {
+    TMainForm& window = Show();
+    window.Document().SetDescription(QStringLiteral("changed"));
+    answer_ = false;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(cWindowList::Contains(&window));
+    ASSERT_EQ(questions_.size(), 1);
+    EXPECT_TRUE(questions_.first().endsWith(
+        QStringLiteral("Do You really want do exit this application\nand discard all changes?")));
+    answer_ = true;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(cWindowList::Contains(&window));
+}
+
+TEST_F(MainFormTest, ColumnWidthsAreStoredInDescriptorsOneToSixteen) {
+    TMainForm& window = Show();
+    ASSERT_EQ(window.GridColumnCount(), 17);
+    EXPECT_EQ(window.GridColumnWidth(0), TMainForm::TimeColumnWidth);
+    for (int column = 1; column <= 16; ++column)
+        window.SetGridColumnWidth(column, 40 + column);
+    const int untouched = window.Document().GetItem(17).Width;
+    chosenFile_ = Path(QStringLiteral("widths"));
+    window.mSaveFileAsExecute();
+    ASSERT_EQ(window.Document().FileName, Path(QStringLiteral("widths.zlv")));
+
+    cFile saved;
+    ASSERT_TRUE(saved.Open(Path(QStringLiteral("widths.zlv"))));
+    for (int column = 1; column <= 16; ++column)
+        EXPECT_EQ(saved.GetItem(column).Width, 40 + column) << column;
+    EXPECT_EQ(saved.GetItem(17).Width, untouched);
+
+    // Opening it again applies descriptor c to column c.
+    TMainForm& second = Show({Path(QStringLiteral("widths.zlv"))});
+    for (int column = 1; column <= 16; ++column)
+        EXPECT_EQ(second.GridColumnWidth(column), 40 + column) << column;
+}
+
+TEST_F(MainFormTest, TheLastOf288ColumnsKeepsItsWidthOutOfTheFile) {
+    settings_->VisibleColumns = 288;
+    TMainForm& window = Show();
+    ASSERT_EQ(window.GridColumnCount(), 289);
+    window.SetGridColumnWidth(287, 77);
+    window.SetGridColumnWidth(288, 99);
+    chosenFile_ = Path(QStringLiteral("wide.zlv"));
+    window.mSaveFileAsExecute();
+    // The save reapplies the stored widths; column 288 keeps its own.
+    EXPECT_EQ(window.GridColumnWidth(287), 77);
+    EXPECT_EQ(window.GridColumnWidth(288), 99);
+
+    cFile saved;
+    ASSERT_TRUE(saved.Open(Path(QStringLiteral("wide.zlv"))));
+    EXPECT_EQ(saved.GetItem(287).Width, 77);
+    for (int axis = 0; axis < cFile::AxisCount; ++axis)
+        EXPECT_EQ(saved.GetAxisMax(axis), window.Document().GetAxisMax(axis));
+}
+
+TEST_F(MainFormTest, VisibleLanguagesChoosesTheLanguageEntries) {
+    settings_->VisibleLanguages = 5;
+    TMainForm& window = Show();
+    EXPECT_TRUE(window.Action(QStringLiteral("mLanguageDE"))->isVisible());
+    EXPECT_FALSE(window.Action(QStringLiteral("mLanguageEN"))->isVisible());
+    EXPECT_TRUE(window.Action(QStringLiteral("mPolskiItem"))->isVisible());
+}
+
+TEST_F(MainFormTest, LanguageSwitchRecaptionsLive) {
+    TMainForm& window = Show();
+    auto captions = [&] {
+        return QStringList{window.ToolButton(0)->text(),
+                           window.Action(QStringLiteral("mNewFile"))->text(),
+                           window.Action(QStringLiteral("mOpenTemplate"))->text(),
+                           window.PageControl()->tabText(TMainForm::StatPage)};
+    };
+    const QStringList english = captions();
+    EXPECT_EQ(english, (QStringList{"&File", "&New", "Open &template...", "St&atistics"}));
+    window.Action(QStringLiteral("mLanguageDE"))->trigger();
+    EXPECT_EQ(captions(), (QStringList{"&Datei", "&Neu", "Vor&lage öffnen...", "St&atistik"}));
+    EXPECT_EQ(settings_->Language, 0);
+    EXPECT_TRUE(window.Action(QStringLiteral("mLanguageDE"))->isChecked());
+    window.SetLanguage(2);
+    EXPECT_EQ(captions(), (QStringList{"Plik", "Nowy", "Istniejacy otwórz...", "Statystyka"}));
+    EXPECT_FALSE(window.Action(QStringLiteral("mLanguageDE"))->isChecked());
+    window.SetLanguage(1);
+    EXPECT_EQ(captions(), english);
+}
+
+class TrackBarTest : public MainFormTest {
+protected:
+    TMainForm& ShowRecording() {
+        const QString data = WriteDataFile(Path(QStringLiteral("rec.zlv")), 100, QString());
+        TMainForm& window = Show({data});
+        window.Document().SetViewStart(10);
+        window.Document().SetViewEnd(50);
+        window.UpdateView(false);
+        return window;
+    }
+    static void PageUp(QSlider* bar, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, modifiers);
+        QApplication::sendEvent(bar, &press);
+    }
+};
+
+TEST_F(TrackBarTest, CtrlCouplesTheTrackBars) {
+    TMainForm& window = ShowRecording();
+    ASSERT_EQ(window.LeftTrackBar()->maximum(), 99);
+    ASSERT_EQ(window.LeftTrackBar()->pageStep(), 10);
+
+    PageUp(window.LeftTrackBar(), Qt::ControlModifier);
+    EXPECT_EQ(window.LeftTrackBar()->value(), 20);
+    EXPECT_EQ(window.RightTrackBar()->value(), 60);
+    EXPECT_EQ(window.Document().GetViewStart(), 20);
+    EXPECT_EQ(window.Document().GetViewEnd(), 60);
+
+    PageUp(window.RightTrackBar(), Qt::ControlModifier);
+    EXPECT_EQ(window.LeftTrackBar()->value(), 30);
+    EXPECT_EQ(window.Document().GetViewEnd(), 70);
+
+    // Without Ctrl only the moved bar follows.
+    PageUp(window.LeftTrackBar(), Qt::NoModifier);
+    EXPECT_EQ(window.Document().GetViewStart(), 40);
+    EXPECT_EQ(window.Document().GetViewEnd(), 70);
+    // The labels show the rows' times.
+    EXPECT_EQ(window.LeftDateTime()->text(), QStringLiteral("2024-01-08 00:40:00"));
+    EXPECT_EQ(window.RightDateTime()->text(), QStringLiteral("2024-01-08 01:10:00"));
+}
+
+TEST_F(TrackBarTest, TheLeftBarNeverPassesTheRightOne) {
+    TMainForm& window = ShowRecording();
+    window.LeftTrackBar()->setValue(80);
+    EXPECT_EQ(window.LeftTrackBar()->value(), 50);
+    EXPECT_EQ(window.Document().GetViewStart(), 50);
+    window.RightTrackBar()->setValue(5);
+    EXPECT_EQ(window.RightTrackBar()->value(), 50);
+    EXPECT_EQ(window.Document().GetViewEnd(), 50);
+}
+
+TEST_F(TrackBarTest, ReadDataRereadsTheViewEnd) {
+    settings_->LoggerType = 3;
+    TMainForm& window = ShowRecording();
+    window.Document().SetViewEnd(75);
+    window.mReadDataExecute();
+    EXPECT_EQ(window.RightTrackBar()->value(), 75);
+    EXPECT_EQ(window.Document().GetRowCount(), 100);
+}
+
+TEST_F(MainFormTest, RefreshReachesOnlyTheWindowWhoseDocumentChanged) {
+    TMainForm& first = Show();
+    TMainForm& second = Show();
+    // A read-out appends rows to the second window's document.
+    for (int row = 0; row < 30; ++row) {
+        second.Document().SetTime(row, Day0 + row * Minute);
+        second.Document().SetValue(0, row, row);
+    }
+    second.Document().SetRowCount(30);
+    second.Document().SetViewEnd(29);
+    first.Document().SetRowCount(0);
+
+    TMainForm::PostRefresh(second.Document());
+    // Posted, not sent: nothing changes before the event loop runs.
+    EXPECT_EQ(second.GridRowCount(), 5);
+    ProcessPostedEvents();
+    EXPECT_EQ(second.GridRowCount(), 34);
+    EXPECT_EQ(second.RightTrackBar()->value(), 29);
+    EXPECT_EQ(first.GridRowCount(), 5);
+
+    // Posting from a control of the window (as a logger page does) works alike.
+    second.Document().SetRowCount(20);
+    ::PostRefresh(second.LoggerPage(0));
+    ProcessPostedEvents();
+    EXPECT_EQ(second.GridRowCount(), 24);
+    EXPECT_EQ(first.GridRowCount(), 5);
+}
+
+TEST_F(MainFormTest, ASeventeenthWindowIsRefused) {
+    TMainForm& first = Show();
+    QList<TMainForm*> created;
+    while (cWindowList::Count() < cWindowList::MaxWindows) {
+        TMainForm* window = first.mNewWindowExecute();
+        ASSERT_NE(window, nullptr);
+        created << window;
+    }
+    EXPECT_EQ(created.size(), 15);
+    EXPECT_EQ(first.mNewWindowExecute(), nullptr);
+    EXPECT_EQ(cWindowList::Count(), 16);
+    // Closing one makes room again.
+    created.last()->close();
+    ProcessPostedEvents();
+    EXPECT_EQ(cWindowList::Count(), 15);
+    EXPECT_NE(first.mNewWindowExecute(), nullptr);
+}
+
+TEST_F(MainFormTest, ADroppedDataFileOpensThroughTheDiscardQuestion) {
+    const QString data = WriteDataFile(Path(QStringLiteral("drop.zlv")), 6, QString());
+    TMainForm& window = Show();
+    window.Document().SetDescription(QStringLiteral("unsaved"));
+    auto drop = [&](const QString& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        const bool accepted = enter.isAccepted();
+        QDropEvent dropEvent(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                             Qt::NoModifier);
+        QApplication::sendEvent(&window, &dropEvent);
+        ProcessPostedEvents();
+        return accepted;
+    };
+    EXPECT_FALSE(drop(Path(QStringLiteral("notes.txt"))));
+    answer_ = false;
+    EXPECT_TRUE(drop(data));
+    EXPECT_EQ(questions_.size(), 1);
+    EXPECT_EQ(window.Document().GetRowCount(), 0);
+    answer_ = true;
+    drop(data);
+    EXPECT_EQ(window.Document().GetRowCount(), 6);
+    EXPECT_EQ(window.Document().FileName, data);
+}
+
+TEST(NewFileDialog, OffersTheFilterPairsAndRemembersTheChoice) {
+    QList<TNewFileDialog::Request> runs;
+    TNewFileDialog::SetRunner([&](QWidget*, const TNewFileDialog::Request& request) {
+        runs << request;
+        TNewFileDialog::Answer answer;
+        answer.confirmed = runs.size() == 1;
+        answer.fileName = answer.confirmed ? QStringLiteral("/data/run/a.zlv") : QString();
+        answer.filterIndex = 1;
+        return answer;
+    });
+    TNewFileDialog dialog(TNewFileDialog::OpenMode);
+    dialog.Filter = QStringLiteral("Revode (*.zlv)|*.zlv|Text|*.txt;*.csv|All files|*");
+    dialog.InitialFolder = QStringLiteral("/data");
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/data/run/a.zlv"));
+    EXPECT_EQ(dialog.FilterIndex, 2);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].nameFilters,
+              (QStringList{"Revode (*.zlv)", "Text (*.txt *.csv)", "All files (*)"}));
+    EXPECT_EQ(runs[0].filterIndex, 0);
+
+    // The next run preselects the second pair in the last file's folder;
+    // cancelling leaves no file name.
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(runs[1].filterIndex, 1);
+    EXPECT_EQ(runs[1].initialFolder, QStringLiteral("/data/run"));
+    EXPECT_TRUE(dialog.FileName.isEmpty());
+    EXPECT_EQ(dialog.FilterIndex, 2);
+    TNewFileDialog::SetRunner({});
+}
+
+} // namespace
