@@ -8,6 +8,7 @@
 #include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "document/cFile.h"
+#include "views/widgets/TStatFrame.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -328,8 +329,9 @@ void TMainForm::CreateGraphSheet() {
 }
 
 void TMainForm::CreateStatSheet() {
-    mStatSheet = new QWidget;
-    mStatSheet->setObjectName(QStringLiteral("mStatSheet"));
+    mStatSheet = new TStatFrame;
+    mStatSheet->SetDocument(document_.get());
+    mStatSheet->SetSelectionSource([this] { return SelectedDocumentRows(); });
     mPageControl->addTab(mStatSheet, QString());
 }
 
@@ -434,6 +436,7 @@ void TMainForm::SetLanguage(int language) {
     for (int i = 0; i < 3; ++i)
         Action(QString::fromLatin1(names[i]))->setChecked(i == language);
     Recaption();
+    mStatSheet->SetLanguage();
     mTableGrid->update();
 }
 
@@ -471,6 +474,8 @@ void TMainForm::UpdateView(bool withWidths) {
         }
     }
     UpdateTrackBars();
+    mStatSheet->Refresh();
+    mStatSheet->SelectFirstModule();
     RepaintViews();
 }
 
@@ -599,7 +604,15 @@ void TMainForm::mExitAppExecute() {
         window->close();
 }
 
-void TMainForm::mCopyExecute() {}
+void TMainForm::mCopyExecute() {
+    switch (mPageControl->currentIndex()) {
+    case StatPage:
+        mStatSheet->Copy();
+        break;
+    default:
+        break;
+    }
+}
 
 void TMainForm::mSelectAllExecute() {
     QTableWidget* grid = Grid(mTableGrid);
@@ -845,4 +858,15 @@ void TMainForm::dropEvent(QDropEvent* event) {
     // inside the drag-and-drop loop.
     QMetaObject::invokeMethod(
         this, [this, path] { OpenDataFile(path); }, Qt::QueuedConnection);
+}
+
+std::optional<std::pair<int, int>> TMainForm::SelectedDocumentRows() const {
+    const QList<QTableWidgetSelectionRange> ranges = Grid(mTableGrid)->selectedRanges();
+    if (ranges.isEmpty() || document_->GetRowCount() == 0)
+        return std::nullopt;
+    const int first = std::max(ranges.first().topRow(), FixedRows) - FixedRows;
+    const int last = ranges.first().bottomRow() - FixedRows;
+    if (last < first)
+        return std::nullopt;
+    return std::make_pair(first, std::min(last, document_->GetRowCount() - 1));
 }

@@ -14,6 +14,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -24,6 +26,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class LString;
+class TStatFrame;
 class TStatusPanel;
 class cFile;
 
@@ -101,6 +104,7 @@ public:
     QTabWidget* LoggerPageControl() const { return mLoggerPageControl; }
     QWidget* LoggerPage(int loggerType) const;
     TStatusPanel* StatusPanel() const { return mStatusPanel; }
+    TStatFrame* StatSheet() const { return mStatSheet; }
     TNewFileDialog& OpenDialog() { return *mOpenDialog; }
     TNewFileDialog& TemplateDialog() { return *mTemplateDialog; }
     TNewFileDialog& SaveDialog() { return *mSaveDialog; }
@@ -160,6 +164,8 @@ private:
     void mRightTrackBarChange(int position);
     void mGraphPanelResize();
     void RemoveFromWindowList();
+    // First and last document row of the table selection, if any.
+    std::optional<std::pair<int, int>> SelectedDocumentRows() const;
 
     std::unique_ptr<cFile> document_;
     QStringList arguments_;
@@ -195,7 +201,7 @@ private:
     QSlider* mLeftTrackBar = nullptr;
     QSlider* mRightTrackBar = nullptr;
     QWidget* mGraphPaintBox = nullptr;
-    QWidget* mStatSheet = nullptr;
+    TStatFrame* mStatSheet = nullptr;
     QWidget* mLoggerSheet = nullptr;
     QTabWidget* mLoggerPageControl = nullptr;
     TStatusPanel* mStatusPanel = nullptr;
