@@ -1,8 +1,22 @@
 #include "views/cTableLayout.h"
 
+#include "document/cFile.h"
+
 #include <QPainter>
 
 #include <algorithm>
+
+void cTableLayout::LoadDocument(const cFile& document, int visibleColumns) {
+    const int items = std::clamp(visibleColumns, 0, int(cFile::ItemCount));
+    columnWidths.assign(size_t(items) + 1, cTable::DefaultColumnWidth);
+    columnWidths[0] = cTable::TimeColumnWidth;
+    for (int c = 1; c <= items && c < cFile::ItemCount; ++c) {
+        const int width = document.GetItem(c).Width;
+        if (width >= ItemDesc::MinWidth && width <= ItemDesc::MaxWidth)
+            columnWidths[size_t(c)] = width;
+    }
+    rowCount = cTable::GridRowsFor(document.GetRowCount());
+}
 
 int cTableLayout::ColumnWidth(int column) const {
     if (column < 0 || column >= ColumnCount())

@@ -36,6 +36,12 @@ public:
     int topRow = cTable::HeaderRows;       // first scrolling row shown
     int leftColumn = 1;                    // first scrolling column shown
 
+    // Columns and rows for a document: the time column, then visibleColumns
+    // item columns. Column c takes its width from item descriptor c (the
+    // descriptor after the item it shows, where the widths are stored); a
+    // column without a descriptor or with an invalid width gets the default.
+    void LoadDocument(const cFile& document, int visibleColumns);
+
     int ColumnCount() const { return int(columnWidths.size()); }
     int ColumnWidth(int column) const;
 
