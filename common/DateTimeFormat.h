@@ -20,9 +20,11 @@
 
 #include <optional>
 
+// The settings set ShortDateFormat to their DateFormat at start; the other
+// members keep these values.
 struct DateConventions {
-    QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    QString LongDateFormat = QStringLiteral("dddd, d. mmmm yyyy");
+    QString ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    QString LongDateFormat = QStringLiteral("dddd, d mmmm yyyy");
     QChar DateSeparator = QLatin1Char('-');
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
     QChar TimeSeparator = QLatin1Char(':');
