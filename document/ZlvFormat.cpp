@@ -179,13 +179,6 @@ Record DecodeRecord(const char* bytes) {
     return Record{Load<std::int16_t>(bytes), Load<std::int16_t>(bytes + 2), LoadDouble(bytes + 4)};
 }
 
-char* EncodeRecord(char* out, std::int16_t kind, std::int16_t channel, double value) {
-    StoreAt<std::int16_t>(out, kind);
-    StoreAt<std::int16_t>(out + 2, channel);
-    StoreDouble(out + 4, value);
-    return out + RecordSize;
-}
-
 QString DecodeText(const char* field, int size) {
     const void* zero = std::memchr(field, 0, static_cast<std::size_t>(size - 1));
     const qsizetype length = zero ? static_cast<const char*>(zero) - field : size - 1;

@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <cstdint>
+#include <cstring>
 
 namespace zlv {
 
@@ -53,7 +55,14 @@ struct Record {
 
 Record DecodeRecord(const char* bytes);
 // Writes one record at `out` (RecordSize bytes) and returns the byte after it.
-char* EncodeRecord(char* out, std::int16_t kind, std::int16_t channel, double value);
+inline char* EncodeRecord(char* out, std::int16_t kind, std::int16_t channel, double value) {
+    qToLittleEndian<std::int16_t>(kind, out);
+    qToLittleEndian<std::int16_t>(channel, out + 2);
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToLittleEndian<std::uint64_t>(bits, out + 4);
+    return out + RecordSize;
+}
 
 // Text of a fixed field: up to the first zero byte, at most size - 1 bytes.
 QString DecodeText(const char* field, int size);

@@ -18,7 +18,7 @@ namespace {
 // Records are read and written in blocks of many rows; the 780-byte row is
 // the file's shape, not a limit on the size of one read or write.
 constexpr std::int64_t ReadBlockSize = std::int64_t(RecordSize) * MaxRecordsPerRow * 1024;
-constexpr std::int32_t RowsPerWriteBlock = 1024;
+constexpr std::int32_t RowsPerWriteBlock = 4096;
 constexpr std::int32_t MaxRows = std::numeric_limits<std::int32_t>::max() - 1;
 
 // Reads until `size` bytes arrived or the file ends; returns the bytes read.
@@ -122,18 +122,30 @@ std::int32_t ReadRecords(QIODevice& file, std::int32_t rowHint, cDatas& datas) {
 bool WriteDocument(cSafeFileWriter& writer, const FileHeader& header, const cDatas& datas) {
     if (!writer.Write(EncodeHeader(header)))
         return false;
-    std::vector<std::int16_t> channels;
+    // Every channel that holds any data is written in every row; read its
+    // array directly and write 0.0 past its count.
+    struct Column {
+        std::int16_t channel;
+        const double* values;
+        std::int32_t count;
+    };
+    std::vector<Column> columns;
     for (int channel = 0; channel < cDatas::ChannelCount; ++channel) {
         if (datas.Count(channel) > 0)
-            channels.push_back(static_cast<std::int16_t>(channel));
+            columns.push_back({static_cast<std::int16_t>(channel), datas.ChannelData(channel),
+                               datas.Count(channel)});
     }
-    const std::size_t rowBytes = (channels.size() + 1) * RecordSize;
+    const std::size_t rowBytes = (columns.size() + 1) * RecordSize;
     std::vector<char> block(rowBytes * RowsPerWriteBlock);
     char* out = block.data();
+    const double* times = datas.TimeData();
+    const std::int32_t timeCount = datas.TimeCount();
     for (std::int32_t row = 0; row < header.RowCount; ++row) {
-        out = EncodeRecord(out, RecordTime, 0, datas.GetTime(row));
-        for (std::int16_t channel : channels)
-            out = EncodeRecord(out, RecordValue, channel, datas.GetValue(channel, row));
+        // A row past the stored times is written with the time of saving.
+        out = EncodeRecord(out, RecordTime, 0, row < timeCount ? times[row] : datas.GetTime(row));
+        for (const Column& column : columns)
+            out = EncodeRecord(out, RecordValue, column.channel,
+                               row < column.count ? column.values[row] : 0.0);
         if (out == block.data() + block.size()) {
             if (!writer.Write(block.data(), static_cast<std::int64_t>(block.size())))
                 return false;

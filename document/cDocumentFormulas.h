@@ -19,6 +19,9 @@ public:
     double Evaluate(const cDatas& datas, int slot, int row) const {
         return formulas_.Evaluate(datas, slot, row);
     }
+    // True when the slot yields 0.0 for every row: an empty program, or one
+    // whose last compilation failed.
+    bool AlwaysZero(int slot) const { return formulas_.InstructionCount(slot) == 0; }
 
 private:
     cFormulas formulas_;

@@ -142,7 +142,8 @@ void cFile::CalcRanges() {
 }
 
 // Range over the channel's own count. Row 0 seeds both limits (0.0 when it is
-// not a number); "not (v >= min)" lets a later number replace a NaN minimum.
+// not a number). The seed is a number, so "not (v >= min)" is "v < min" for
+// every number v, and a value that is not a number fails both comparisons.
 void cFile::CalcChannelRanges() {
     for (int channel = 0; channel < ChannelCount; ++channel) {
         const std::int32_t count = datas_.Count(channel);
@@ -155,12 +156,8 @@ void cFile::CalcChannelRanges() {
         double maximum = minimum;
         for (std::int32_t row = 0; row < count; ++row) {
             const double value = values[row];
-            if (std::isnan(value))
-                continue;
-            if (!(value >= minimum))
-                minimum = value;
-            if (value > maximum)
-                maximum = value;
+            minimum = value < minimum ? value : minimum;
+            maximum = value > maximum ? value : maximum;
         }
         channelMin_[channel] = minimum;
         channelMax_[channel] = maximum;
@@ -176,6 +173,10 @@ void cFile::CalcFormulaRanges() {
             continue;
         double minimum = 0.0;
         double maximum = 0.0;
+        if (formulas_->AlwaysZero(item.Source)) { // an empty text: every row is 0
+            formulaMin_[item.Source] = formulaMax_[item.Source] = 0.0;
+            continue;
+        }
         for (int row = 0; row < header_.RowCount; ++row) {
             const double value = formulas_->Evaluate(datas_, item.Source, row);
             if (!(value >= minimum))
