@@ -8,7 +8,11 @@
 #include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "document/cFile.h"
+#include "views/cGraph.h"
+#include "views/cTable.h"
+#include "views/widgets/TGraphView.h"
 #include "views/widgets/TStatFrame.h"
+#include "views/widgets/TTableGrid.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,6 +27,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -81,10 +88,6 @@ QString TimeText(double time) {
            FormatDateTime(Settings().TimeFormat, time);
 }
 
-QTableWidget* Grid(QWidget* grid) {
-    return static_cast<QTableWidget*>(grid);
-}
-
 // A single local .zlv file among dropped URLs; empty otherwise.
 QString DroppedDataFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
@@ -94,6 +97,12 @@ QString DroppedDataFile(const QMimeData* mime) {
         return {};
     const QString path = url.toLocalFile();
     return path.endsWith(QStringLiteral(".zlv"), Qt::CaseInsensitive) ? path : QString();
+}
+
+// The printer all windows print on; the printer set-up changes it.
+QPrinter& SharedPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
 }
 
 } // namespace
@@ -108,7 +117,8 @@ void TMainForm::SetQuestion(Question question) {
 }
 
 TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), document_(std::make_unique<cFile>()), arguments_(arguments) {
+    : QMainWindow(parent), document_(std::make_unique<cFile>()), table_(std::make_unique<cTable>()),
+      graph_(std::make_unique<cGraph>()), arguments_(arguments) {
     setObjectName(QStringLiteral("TMainForm"));
     cWindowList::Add(this);
     CreateActions();
@@ -284,13 +294,16 @@ void TMainForm::CreateTableSheet() {
     mTableSheet->setObjectName(QStringLiteral("mTableSheet"));
     auto* layout = new QVBoxLayout(mTableSheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new QTableWidget(FixedRows + 1, Settings().VisibleColumns + 1, mTableSheet);
-    grid->setObjectName(QStringLiteral("mTableGrid"));
-    grid->horizontalHeader()->setDefaultSectionSize(ItemDesc::DefaultWidth);
-    grid->horizontalHeader()->setSectionsMovable(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mTableGrid = grid;
-    layout->addWidget(grid);
+    mTableGrid = new TTableGrid(mTableSheet);
+    mTableGrid->setObjectName(QStringLiteral("mTableGrid"));
+    mTableGrid->SetTable(table_.get(), document_.get());
+    mTableGrid->SetColumnCount(Settings().VisibleColumns + 1);
+    mTableGrid->SetColumnWidth(0, TimeColumnWidth);
+    mTableGrid->SetRowCount(cTable::GridRowsFor(0));
+    connect(mTableGrid, &TTableGrid::itemSettingsRequested, this,
+            &TMainForm::mTableGridItemSettings);
+    connect(mTableGrid, &TTableGrid::fontStepped, this, &TMainForm::mTableGridFontStepped);
+    layout->addWidget(mTableGrid);
     mPageControl->addTab(mTableSheet, QString());
 }
 
@@ -322,8 +335,12 @@ void TMainForm::CreateGraphSheet() {
     mGraphPanel->installEventFilter(this);
     layout->addWidget(mGraphPanel);
 
-    mGraphPaintBox = new QWidget(mGraphSheet);
+    mGraphPaintBox = new TGraphView(mGraphSheet);
     mGraphPaintBox->setObjectName(QStringLiteral("mGraphPaintBox"));
+    mGraphPaintBox->SetGraph(graph_.get(), document_.get());
+    connect(mGraphPaintBox, &TGraphView::cursorMoved, this, &TMainForm::mGraphPaintBoxMouseMove);
+    connect(mGraphPaintBox, &TGraphView::settingsRequested, this,
+            [this] { mGraphSettingsExecute(); });
     layout->addWidget(mGraphPaintBox, 1);
     mPageControl->addTab(mGraphSheet, QString());
 }
@@ -392,7 +409,7 @@ QString TMainForm::StandardTemplatePath() {
 void TMainForm::FirstShow() {
     cAppSettings& settings = Settings();
     // Table columns and track bars.
-    Grid(mTableGrid)->setColumnCount(settings.VisibleColumns + 1);
+    mTableGrid->SetColumnCount(settings.VisibleColumns + 1);
     SetGridColumnWidth(0, TimeColumnWidth);
     UpdateTrackBars();
     // Folders the file dialogs start in.
@@ -437,7 +454,7 @@ void TMainForm::SetLanguage(int language) {
         Action(QString::fromLatin1(names[i]))->setChecked(i == language);
     Recaption();
     mStatSheet->SetLanguage();
-    mTableGrid->update();
+    mTableGrid->viewport()->update();
 }
 
 void TMainForm::Recaption() {
@@ -464,8 +481,7 @@ void TMainForm::UpdateTitle() {
 void TMainForm::UpdateView(bool withWidths) {
     UpdateTitle();
     Action(QStringLiteral("mColoredTable"))->setChecked(document_->GetColoredTable());
-    const int rows = document_->GetRowCount();
-    Grid(mTableGrid)->setRowCount(rows > 0 ? rows + FixedRows : FixedRows + 1);
+    mTableGrid->SetRowCount(cTable::GridRowsFor(document_->GetRowCount()));
     if (withWidths) {
         for (int column = 1; column < GridColumnCount(); ++column) {
             // Column 288 has no descriptor of its own: it keeps its width.
@@ -498,26 +514,26 @@ void TMainForm::UpdateDateTimeLabel(QLabel* label, int row) {
 }
 
 void TMainForm::RepaintViews() {
-    mTableGrid->update();
-    mGraphPaintBox->update();
+    mTableGrid->viewport()->update();
+    mGraphPaintBox->Refresh();
 }
 
 // ---- Column widths ----
 
 int TMainForm::GridColumnCount() const {
-    return Grid(mTableGrid)->columnCount();
+    return mTableGrid->ColumnCount();
 }
 
 int TMainForm::GridRowCount() const {
-    return Grid(mTableGrid)->rowCount();
+    return mTableGrid->RowCount();
 }
 
 int TMainForm::GridColumnWidth(int column) const {
-    return Grid(mTableGrid)->columnWidth(column);
+    return mTableGrid->ColumnWidth(column);
 }
 
 void TMainForm::SetGridColumnWidth(int column, int width) {
-    Grid(mTableGrid)->setColumnWidth(column, width);
+    mTableGrid->SetColumnWidth(column, width);
 }
 
 void TMainForm::StoreColumnWidths() {
@@ -595,9 +611,36 @@ void TMainForm::mSaveFileAsExecute() {
 
 void TMainForm::mExportFileExecute() {}
 
-void TMainForm::mPrinterSetupExecute() {}
+void TMainForm::mPrinterSetupExecute() {
+    QPageSetupDialog dialog(&SharedPrinter(), this);
+    dialog.exec();
+}
 
-void TMainForm::mPrintExecute() {}
+void TMainForm::mPrintExecute() {
+    const int page = mPageControl->currentIndex();
+    if (page == LoggerSheetPage)
+        return;
+    QPrinter& printer = SharedPrinter();
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, page == TablePage);
+    printer.setPrintRange(page == TablePage ? QPrinter::Selection : QPrinter::AllPages);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    switch (page) {
+    case TablePage:
+        PrintTable(printer, printer.printRange() == QPrinter::Selection);
+        break;
+    case GraphPage:
+        PrintGraph(printer);
+        break;
+    case StatPage:
+        mStatSheet->Print(printer,
+                          document_->FileName + QLatin1Char(' ') + document_->GetDescription());
+        break;
+    default:
+        break;
+    }
+}
 
 void TMainForm::mExitAppExecute() {
     for (TMainForm* window : cWindowList::Windows())
@@ -606,6 +649,9 @@ void TMainForm::mExitAppExecute() {
 
 void TMainForm::mCopyExecute() {
     switch (mPageControl->currentIndex()) {
+    case GraphPage:
+        mGraphPaintBox->CopyToClipboard();
+        break;
     case StatPage:
         mStatSheet->Copy();
         break;
@@ -615,12 +661,7 @@ void TMainForm::mCopyExecute() {
 }
 
 void TMainForm::mSelectAllExecute() {
-    QTableWidget* grid = Grid(mTableGrid);
-    grid->clearSelection();
-    if (grid->columnCount() > 1 && grid->rowCount() > FixedRows)
-        grid->setRangeSelected(
-            QTableWidgetSelectionRange(FixedRows, 1, grid->rowCount() - 1, grid->columnCount() - 1),
-            true);
+    mTableGrid->SelectAll();
 }
 
 void TMainForm::mReadDataExecute() {
@@ -703,14 +744,29 @@ void TMainForm::mFileDescExecute() {
 }
 
 void TMainForm::mTableSettingsExecute() {
-    QTableWidget* grid = Grid(mTableGrid);
-    const int column = grid->currentColumn();
-    if (mPageControl->currentIndex() != TablePage || column < 1 || !SharedDialogs().ItemSettings)
+    const int column = mTableGrid->Selection().focusColumn;
+    if (mPageControl->currentIndex() != TablePage || column < 1)
         return;
-    const QPoint corner =
-        grid->viewport()->mapToGlobal(QPoint(grid->columnViewportPosition(column), 0));
-    if (SharedDialogs().ItemSettings(*this, *document_, column - 1, corner))
+    const QRect header = mTableGrid->CellRect(column, 0);
+    mTableGridItemSettings(column - 1, mTableGrid->viewport()->mapToGlobal(header.topLeft()));
+}
+
+void TMainForm::mTableGridItemSettings(int item, const QPoint& globalPos) {
+    if (!SharedDialogs().ItemSettings)
+        return;
+    if (SharedDialogs().ItemSettings(*this, *document_, item, globalPos))
         UpdateView(false);
+}
+
+void TMainForm::mTableGridFontStepped(int delta) {
+    // The statistics grid follows the table's font size.
+    QTableWidget* grid = mStatSheet->mStatGrid;
+    QFont font = grid->font();
+    int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    if (TTableGrid::StepFont(font, rowHeight, delta)) {
+        grid->setFont(font);
+        grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
 }
 
 void TMainForm::mGraphSettingsExecute() {
@@ -722,7 +778,7 @@ void TMainForm::mGraphSettingsExecute() {
 
 void TMainForm::mColoredTableExecute() {
     document_->SetColoredTable(Action(QStringLiteral("mColoredTable"))->isChecked());
-    mTableGrid->update();
+    mTableGrid->viewport()->update();
 }
 
 // ---- Pages, track bars, status bar ----
@@ -749,7 +805,7 @@ void TMainForm::mLeftTrackBarChange(int position) {
     trackBarModifiers_ = Qt::NoModifier;
     UpdateDateTimeLabel(mLeftDateTime, mLeftTrackBar->value());
     UpdateDateTimeLabel(mRightDateTime, mRightTrackBar->value());
-    mGraphPaintBox->update();
+    mGraphPaintBox->Refresh();
 }
 
 void TMainForm::mRightTrackBarChange(int position) {
@@ -768,7 +824,7 @@ void TMainForm::mRightTrackBarChange(int position) {
     trackBarModifiers_ = Qt::NoModifier;
     UpdateDateTimeLabel(mLeftDateTime, mLeftTrackBar->value());
     UpdateDateTimeLabel(mRightDateTime, mRightTrackBar->value());
-    mGraphPaintBox->update();
+    mGraphPaintBox->Refresh();
 }
 
 void TMainForm::mGraphPanelResize() {
@@ -861,12 +917,26 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 std::optional<std::pair<int, int>> TMainForm::SelectedDocumentRows() const {
-    const QList<QTableWidgetSelectionRange> ranges = Grid(mTableGrid)->selectedRanges();
-    if (ranges.isEmpty() || document_->GetRowCount() == 0)
+    const cTableSelection& selection = mTableGrid->Selection();
+    const int rows = document_->GetRowCount();
+    const int first = std::max(selection.top, FixedRows) - FixedRows;
+    const int last = std::min(selection.bottom - FixedRows, rows - 1);
+    if (rows == 0 || last < first)
         return std::nullopt;
-    const int first = std::max(ranges.first().topRow(), FixedRows) - FixedRows;
-    const int last = ranges.first().bottomRow() - FixedRows;
-    if (last < first)
-        return std::nullopt;
-    return std::make_pair(first, std::min(last, document_->GetRowCount() - 1));
+    return std::make_pair(first, last);
+}
+
+void TMainForm::PrintTable(QPrinter&, bool) {}
+
+void TMainForm::PrintGraph(QPrinter& printer) {
+    graph_->Print(printer);
+}
+
+void TMainForm::mGraphPaintBoxMouseMove(const QPoint& position) {
+    const int width = mGraphPaintBox->width();
+    SetStatusText(graph_->CursorText(position.x(), width));
+    QList<TStatusPanel::Entry> entries;
+    for (const cGraph::CursorValue& value : graph_->CursorValues(position.x(), width))
+        entries.append({value.text, value.colour});
+    mStatusPanel->SetCursorValues(entries);
 }

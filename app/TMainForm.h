@@ -21,12 +21,17 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QSlider;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
 class LString;
+class TGraphView;
 class TStatFrame;
+class TTableGrid;
+class cGraph;
+class cTable;
 class TStatusPanel;
 class cFile;
 
@@ -105,6 +110,8 @@ public:
     QWidget* LoggerPage(int loggerType) const;
     TStatusPanel* StatusPanel() const { return mStatusPanel; }
     TStatFrame* StatSheet() const { return mStatSheet; }
+    TTableGrid* TableGrid() const { return mTableGrid; }
+    TGraphView* GraphPaintBox() const { return mGraphPaintBox; }
     TNewFileDialog& OpenDialog() { return *mOpenDialog; }
     TNewFileDialog& TemplateDialog() { return *mTemplateDialog; }
     TNewFileDialog& SaveDialog() { return *mSaveDialog; }
@@ -164,10 +171,17 @@ private:
     void mRightTrackBarChange(int position);
     void mGraphPanelResize();
     void RemoveFromWindowList();
+    void PrintTable(QPrinter& printer, bool selectionOnly);
+    void PrintGraph(QPrinter& printer);
+    void mTableGridItemSettings(int item, const QPoint& globalPos);
+    void mTableGridFontStepped(int delta);
+    void mGraphPaintBoxMouseMove(const QPoint& position);
     // First and last document row of the table selection, if any.
     std::optional<std::pair<int, int>> SelectedDocumentRows() const;
 
     std::unique_ptr<cFile> document_;
+    std::unique_ptr<cTable> table_;
+    std::unique_ptr<cGraph> graph_;
     QStringList arguments_;
     bool shownOnce_ = false;
     bool closingAllowed_ = false;
@@ -193,14 +207,14 @@ private:
 
     QTabWidget* mPageControl = nullptr;
     QWidget* mTableSheet = nullptr;
-    QWidget* mTableGrid = nullptr;
+    TTableGrid* mTableGrid = nullptr;
     QWidget* mGraphSheet = nullptr;
     QWidget* mGraphPanel = nullptr;
     QLabel* mLeftDateTime = nullptr;
     QLabel* mRightDateTime = nullptr;
     QSlider* mLeftTrackBar = nullptr;
     QSlider* mRightTrackBar = nullptr;
-    QWidget* mGraphPaintBox = nullptr;
+    TGraphView* mGraphPaintBox = nullptr;
     TStatFrame* mStatSheet = nullptr;
     QWidget* mLoggerSheet = nullptr;
     QTabWidget* mLoggerPageControl = nullptr;

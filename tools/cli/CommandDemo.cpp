@@ -90,8 +90,11 @@ std::vector<Sample> SimulateWeather() {
         const double daily = std::sin(2.0 * std::numbers::pi * (hour - 9.0) / 24.0);
         const double temperature =
             14.0 + 0.25 * day + amplitude * daily + temperatureDrift + 0.05 * random.Normal();
-        double dewPoint = 7.5 + 0.15 * day + 3.0 * cover + dewDrift;
-        dewPoint = std::min(dewPoint, temperature - 0.3);
+        // The air never gets wetter than saturated: the spread between
+        // temperature and dew point is bent smoothly towards a small minimum
+        // instead of being cut off, so humid nights level out near 99 %.
+        const double spread = temperature - (7.5 + 0.15 * day + 3.0 * cover + dewDrift);
+        const double dewPoint = temperature - 0.5 * (spread + std::sqrt(spread * spread + 1.0));
         const double humidity =
             std::clamp(100.0 * MagnusPower(dewPoint) / MagnusPower(temperature), 15.0, 99.5);
         samples.push_back({RoundTo(temperature, 0.1), RoundTo(humidity, 0.1)});
@@ -123,8 +126,8 @@ void DescribeDocument(cFile& file, int dewPointFormula) {
         const char* name;
         double min;
         double max;
-    } axes[cFile::AxisCount] = {{"Temperature °C", -5.0, 35.0},
-                                {"Dew point °C", -5.0, 35.0},
+    } axes[cFile::AxisCount] = {{"Temperature °C", 0.0, 30.0},
+                                {"Dew point °C", 0.0, 30.0},
                                 {"Humidity %rH", 0.0, 100.0},
                                 {"%rH", 0.0, 100.0}};
     for (int axis = 0; axis < cFile::AxisCount; ++axis) {
