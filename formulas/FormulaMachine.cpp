@@ -42,8 +42,18 @@ inline int PendingFaults() {
 #endif
 }
 
+// Clears the faults, in the SSE status register and in the x87 status word:
+// functions that save and restore the caller's status may copy x87 flags
+// into the SSE register.
 inline void ClearFaults() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    unsigned int sseStatus = 0;
+    asm volatile("stmxcsr %0" : "=m"(sseStatus) : : "memory");
+    sseStatus &= ~static_cast<unsigned int>(Faults);
+    asm volatile("ldmxcsr %0\n\tfnclex" : : "m"(sseStatus) : "memory");
+#else
     std::feclearexcept(Faults);
+#endif
 }
 
 bool UsableDivisor(double divisor) {
@@ -73,6 +83,34 @@ std::int32_t Combined(const F::Instruction& push, std::int32_t operation, double
     }
 }
 
+// Whether a step's code calls a function (a mathematical or physical one).
+bool CallsFunction(std::int32_t operation) {
+    using S = FormulaStep;
+    switch (operation) {
+    case F::OpEnd:
+    case F::OpAdd:
+    case F::OpSubtract:
+    case F::OpMultiply:
+    case F::OpDivide:
+    case F::OpPushConstant:
+    case F::OpPushChannel:
+    case F::OpAbs:
+    case F::OpNegate:
+    case S::AddValue:
+    case S::SubtractValue:
+    case S::MultiplyValue:
+    case S::DivideValue:
+    case S::AddChannel:
+    case S::SubtractChannel:
+    case S::MultiplyChannel:
+    case S::DivideChannel:
+    case S::MultiplyAddValue:
+        return false;
+    default:
+        return true;
+    }
+}
+
 // Appends a step, merging it into the previous one where a combined step
 // does the same arithmetic.
 void AppendStep(std::vector<FormulaStep>& steps, const FormulaStep& step) {
@@ -87,19 +125,23 @@ void AppendStep(std::vector<FormulaStep>& steps, const FormulaStep& step) {
     steps.push_back(step);
 }
 
+// What one run of the steps gives: the top of the stack at the end, or
+// stopped when a division by zero or not-a-number ended it.
+struct RunResult {
+    double top;
+    bool stopped;
+};
+
 // Runs the steps with the top of the stack held in a variable; stack has room
-// for underflow + highest + 1 values. Below the top, stack[1..underflow] are
-// the zeros beneath the initial 0.0 and values pushed later follow; stack[0]
-// is never read.
-//
-// The floating-point status is read once, at the end: a fault found then may
-// have been pending from before, so the status is cleared and the run, which
-// depends on nothing else, repeated once. A fault after that is its own.
+// for underflow + highest + 1 values. Below the top, stack[1..underflow] must
+// hold the zeros beneath the initial 0.0; values pushed later follow;
+// stack[0] is never read.
 //
 // Each step jumps straight to the next one's
 // code through a table of labels (a GNU extension), which the processor
 // predicts far better than one shared jump.
-double Run(const FormulaProgram& program, const cDatas& datas, std::int32_t row, double* stack) {
+template <bool Calls>
+RunResult Run(const FormulaProgram& program, const cDatas& datas, std::int32_t row, double* stack) {
     static const void* const Dispatch[] = {
         &&End,
         &&Add,
@@ -148,31 +190,23 @@ double Run(const FormulaProgram& program, const cDatas& datas, std::int32_t row,
     };
     static_assert(std::size(Dispatch) == FormulaStep::MultiplyAddValue + 1);
 
-    bool retried = false;
-    double* sp;
-    double top;
-    const FormulaStep* step;
+    double* sp = stack + program.underflow;
+    double top = 0.0;
+    const FormulaStep* step = program.steps.data();
     auto channel = [&] { return datas.GetValue(step->channel, row); };
     double divisor = 0.0;
 
 #define NEXT goto* Dispatch[(++step)->operation]
-Start:
-    sp = stack;
-    for (int i = 0; i < program.underflow; ++i)
-        *++sp = 0.0;
-    top = 0.0;
-    step = program.steps.data();
+// A step that calls a function exists only in the runner for programs with
+// calls; the other runner, never given such a step, stays free of calls.
+#define CALLS(statement)                                                                           \
+    if constexpr (Calls) {                                                                         \
+        statement;                                                                                 \
+    }
     goto* Dispatch[step->operation];
 
 End:
-    if (PendingFaults()) {
-        ClearFaults();
-        if (retried)
-            return 0.0;
-        retried = true;
-        goto Start;
-    }
-    return std::isfinite(top) ? top : 0.0;
+    return {top, false};
 Add:
     top = *sp-- + top;
     NEXT;
@@ -188,7 +222,7 @@ Divide:
     top = *sp-- / top;
     NEXT;
 Power:
-    top = std::pow(*sp--, top);
+    CALLS(top = std::pow(*sp--, top));
     NEXT;
 PushConstant:
     *++sp = top;
@@ -211,7 +245,7 @@ DivideValue:
     top /= step->value;
     NEXT;
 PowerValue:
-    top = std::pow(top, step->value);
+    CALLS(top = std::pow(top, step->value));
     NEXT;
 MultiplyAddValue:
     top = top * step->value + step->offset;
@@ -232,49 +266,49 @@ DivideChannel:
     top /= divisor;
     NEXT;
 PowerChannel:
-    top = std::pow(top, channel());
+    CALLS(top = std::pow(top, channel()));
     NEXT;
 Abs:
     top = std::fabs(top);
     NEXT;
 ArcCos:
-    top = std::acos(top);
+    CALLS(top = std::acos(top));
     NEXT;
 ArcSin:
-    top = std::asin(top);
+    CALLS(top = std::asin(top));
     NEXT;
 ArcTan:
-    top = std::atan(top);
+    CALLS(top = std::atan(top));
     NEXT;
 Cos:
-    top = std::cos(top);
+    CALLS(top = std::cos(top));
     NEXT;
 Cosh:
-    top = std::cosh(top);
+    CALLS(top = std::cosh(top));
     NEXT;
 Exp:
-    top = std::exp(top);
+    CALLS(top = std::exp(top));
     NEXT;
 Ln:
-    top = std::log(top);
+    CALLS(top = std::log(top));
     NEXT;
 Log:
-    top = std::log10(top);
+    CALLS(top = std::log10(top));
     NEXT;
 Sin:
-    top = std::sin(top);
+    CALLS(top = std::sin(top));
     NEXT;
 Sinh:
-    top = std::sinh(top);
+    CALLS(top = std::sinh(top));
     NEXT;
 Sqrt:
-    top = std::sqrt(top);
+    CALLS(top = std::sqrt(top));
     NEXT;
 Tan:
-    top = std::tan(top);
+    CALLS(top = std::tan(top));
     NEXT;
 Tanh:
-    top = std::tanh(top);
+    CALLS(top = std::tanh(top));
     NEXT;
 Negate:
     top = -top;
@@ -282,40 +316,60 @@ Negate:
     // The humidity and wood operations keep their own faults inside and give
     // 0 for them; the caller's status is left as it was.
 AbsHumidity:
-    top = AbsoluteHumidity(*sp--, top);
+    CALLS(top = AbsoluteHumidity(*sp--, top));
     NEXT;
 DewPointStep:
-    top = DewPoint(*sp--, top);
+    CALLS(top = DewPoint(*sp--, top));
     NEXT;
 Vapour:
-    top = VapourPressure(*sp--, top);
+    CALLS(top = VapourPressure(*sp--, top));
     NEXT;
 Hardwood:
-    top = HardwoodMoisture(*sp--, top);
+    CALLS(top = HardwoodMoisture(*sp--, top));
     NEXT;
 Softwood:
-    top = SoftwoodMoisture(*sp--, top);
+    CALLS(top = SoftwoodMoisture(*sp--, top));
     NEXT;
 TypeKTemp:
-    top = cThermocouple::Temperature(cThermocouple::TypeK, top);
+    CALLS(top = cThermocouple::Temperature(cThermocouple::TypeK, top));
     NEXT;
 TypeKVolt:
-    top = cThermocouple::Voltage(cThermocouple::TypeK, top);
+    CALLS(top = cThermocouple::Voltage(cThermocouple::TypeK, top));
     NEXT;
 TypeKCjc:
-    top = cThermocouple::KCjcTemperature(*sp--, top);
+    CALLS(top = cThermocouple::KCjcTemperature(*sp--, top));
     NEXT;
 RtdTemp:
-    top = RtdTemperature(*sp--, top);
+    CALLS(top = RtdTemperature(*sp--, top));
     NEXT;
 RtdOhm:
-    top = RtdResistance(*sp--, top);
+    CALLS(top = RtdResistance(*sp--, top));
     NEXT;
 #undef NEXT
+#undef CALLS
 
 Stop: // a zero or not-a-number divisor makes the whole formula 0
-    if (PendingFaults())
+    return {0.0, true};
+}
+
+// Runs the program with the zeros its underflow needs beneath the initial
+// value. The floating-point status is read once, at the end: a fault found
+// then may have been pending from before, so the status is cleared and the
+// run, which depends on nothing else, repeated once. A fault after that is
+// the run's own.
+template <bool Calls>
+double RunChecked(const FormulaProgram& program, const cDatas& datas, std::int32_t row,
+                  double* stack) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int i = 1; i <= program.underflow; ++i)
+            stack[i] = 0.0;
+        const RunResult result = Run<Calls>(program, datas, row, stack);
+        if (!PendingFaults())
+            return result.stopped || !std::isfinite(result.top) ? 0.0 : result.top;
         ClearFaults();
+        if (result.stopped)
+            return 0.0;
+    }
     return 0.0;
 }
 
@@ -324,7 +378,19 @@ Stop: // a zero or not-a-number divisor makes the whole formula 0
 [[gnu::noinline]] double RunLarge(const FormulaProgram& program, const cDatas& datas,
                                   std::int32_t row) {
     double stack[LargeStack];
-    return Run(program, datas, row, stack);
+    return RunChecked<true>(program, datas, row, stack);
+}
+
+// Every program but the plain ones: with function calls, with a division by
+// a computed value, with underflow or with a deep stack.
+[[gnu::noinline]] double RunGeneral(const FormulaProgram& program, const cDatas& datas,
+                                    std::int32_t row) {
+    if (program.underflow + program.highest + 1 > SmallStack)
+        return RunLarge(program, datas, row);
+    double stack[SmallStack];
+    if (program.callsFunctions)
+        return RunChecked<true>(program, datas, row, stack);
+    return RunChecked<false>(program, datas, row, stack);
 }
 
 } // namespace
@@ -350,6 +416,13 @@ void PrepareFormulaProgram(FormulaProgram& program) {
         }
         AppendStep(program.steps, step);
     }
+    program.callsFunctions = false;
+    program.readsStatus = false;
+    for (const FormulaStep& step : program.steps) {
+        program.callsFunctions = program.callsFunctions || CallsFunction(step.operation);
+        program.readsStatus =
+            program.readsStatus || CallsFunction(step.operation) || step.operation == F::OpDivide;
+    }
 }
 
 double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) const {
@@ -358,8 +431,15 @@ double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) cons
     const FormulaProgram& program = programs_[slot];
     if (!program.complete)
         return 0.0;
-    if (program.underflow + program.highest + 1 > SmallStack)
-        return RunLarge(program, datas, row);
+    if (program.readsStatus || program.underflow != 0 || program.highest >= SmallStack)
+        return RunGeneral(program, datas, row);
+    // Plain arithmetic: every fault shows in the result, no status is read.
     double stack[SmallStack];
-    return Run(program, datas, row, stack);
+    const RunResult result = Run<false>(program, datas, row, stack);
+    if (result.stopped)
+        return 0.0;
+    if (std::isfinite(result.top))
+        return result.top;
+    ClearFaults(); // the faults behind a non-finite result
+    return 0.0;
 }

@@ -38,8 +38,6 @@ struct FormulaStep {
 };
 
 struct FormulaProgram {
-    std::array<cFormulas::Instruction, cFormulas::ProgramSize> code{};
-    std::array<double, cFormulas::ProgramSize> constants{};
     // Instructions before the end instruction.
     int instructionCount = 0;
     // False for a slot never compiled and after a failed compilation (the
@@ -54,4 +52,19 @@ struct FormulaProgram {
     // The program as the evaluator runs it, ending with OpEnd; built from
     // code and constants after a successful compilation.
     std::vector<FormulaStep> steps;
+    // Whether a step calls a mathematical or physical function; programs
+    // without such steps run on a smaller, call-free evaluator.
+    bool callsFunctions = true;
+    // Whether a fault could leave a finite result, so that the evaluator must
+    // read the floating-point status. Without function calls and without a
+    // division by a computed value it cannot: an overflow or invalid
+    // operation makes an infinity or not-a-number, which addition,
+    // subtraction, multiplication, sign changes and division by a constant or
+    // a channel carry on to the result (only dividing by an infinity would
+    // lose it, and a computed divisor is the only kind that can be one).
+    bool readsStatus = true;
+
+    // The compiled form, after the fields the evaluator reads on every row.
+    std::array<cFormulas::Instruction, cFormulas::ProgramSize> code{};
+    std::array<double, cFormulas::ProgramSize> constants{};
 };

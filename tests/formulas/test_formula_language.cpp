@@ -116,6 +116,9 @@ TEST_F(FormulaLanguage, UndefinedResultsGiveZeroForTheWholeFormula) {
     EXPECT_EQ(Value("1+1"), 2.0);
     std::feraiseexcept(FE_OVERFLOW | FE_INVALID);
     EXPECT_EQ(Value("2"), 2.0);
+    // Also when a function restores the caller's status, old faults included.
+    std::feraiseexcept(FE_OVERFLOW | FE_INVALID);
+    EXPECT_EQ(Value("DEWPOINT(20 ,50)"), DewPoint(20, 50));
 }
 
 TEST_F(FormulaLanguage, PhysicalFunctionsByBothNames) {
