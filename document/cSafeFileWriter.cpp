@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,15 +28,17 @@ bool Strikes(cSafeFileWriter::Fault fault) {
     return Injected().fault == fault;
 }
 
-// Permissions for the new file: those of the file it replaces, or the
-// ordinary ones of a newly created file.
-mode_t NewFileMode(const QByteArray& target) {
-    struct stat info;
-    if (::stat(target.constData(), &info) == 0)
-        return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a new file beside `target` with a name nobody else uses. The
+// permissions follow the umask, as for any newly created file.
+int CreateBeside(const QByteArray& folder, const QByteArray& name, QByteArray& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder + "/." + name + '.' +
+               QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 void SyncFolder(const QByteArray& folder) {
@@ -63,15 +65,21 @@ void cSafeFileWriter::InjectFault(Fault fault, std::int64_t afterBytes) {
 bool cSafeFileWriter::Open() {
     if (target_.isEmpty() || Strikes(Fault::Create))
         return false;
-    const QFileInfo info(target_);
+    // Saving over a symbolic link replaces the file it points to, not the link.
+    QFileInfo info(target_);
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        info = QFileInfo(info.canonicalFilePath());
+    final_ = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    tempPath_ = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-    fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
+    fd_ = CreateBeside(folder, QFile::encodeName(info.fileName()), tempPath_);
     if (fd_ < 0) {
         tempPath_.clear();
         return false;
     }
-    if (::fchmod(fd_, NewFileMode(QFile::encodeName(info.absoluteFilePath()))) != 0) {
+    // The new file keeps the permissions of the one it replaces.
+    struct stat previous;
+    if (::stat(final_.constData(), &previous) == 0 &&
+        ::fchmod(fd_, previous.st_mode & 07777) != 0) {
         Discard();
         return false;
     }
@@ -129,14 +137,13 @@ bool cSafeFileWriter::Commit() {
     const bool synced = !Strikes(Fault::Sync) && ::fsync(fd_) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    const QByteArray target = QFile::encodeName(target_);
     if (!synced || !closed || Strikes(Fault::Rename) ||
-        ::rename(tempPath_.constData(), target.constData()) != 0) {
+        ::rename(tempPath_.constData(), final_.constData()) != 0) {
         Discard();
         return false;
     }
     committed_ = true;
-    SyncFolder(QFile::encodeName(QFileInfo(target_).absolutePath()));
+    SyncFolder(QFile::encodeName(QFileInfo(QFile::decodeName(final_)).absolutePath()));
     return true;
 }
 

@@ -42,6 +42,7 @@ private:
     bool WriteAll(const char* data, std::int64_t size);
 
     QString target_;
+    QByteArray final_; // the file replaced: the target, or where its link points
     QByteArray tempPath_;
     int fd_ = -1;
     bool failed_ = false;

@@ -368,3 +368,16 @@ TEST_F(ZlvFile, SavedFileKeepsThePermissionsOfThePreviousOne) {
     ASSERT_EQ(::stat(path.constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
+
+TEST_F(ZlvFile, SavingThroughALinkReplacesTheFileItPointsTo) {
+    cFile file;
+    ASSERT_TRUE(file.SaveAs(Path("real.zlv")));
+    ASSERT_TRUE(QFile::link(Path("real.zlv"), Path("link.zlv")));
+    ASSERT_TRUE(file.Open(Path("link.zlv")));
+    file.SetDescription("through the link");
+    ASSERT_TRUE(file.Save());
+    EXPECT_TRUE(QFileInfo(Path("link.zlv")).isSymLink());
+    cFile loaded;
+    ASSERT_TRUE(loaded.Open(Path("real.zlv")));
+    EXPECT_EQ(loaded.GetDescription(), QStringLiteral("through the link"));
+}
