@@ -338,6 +338,8 @@ void TMainForm::CreateGraphSheet() {
     mGraphPaintBox = new TGraphView(mGraphSheet);
     mGraphPaintBox->setObjectName(QStringLiteral("mGraphPaintBox"));
     mGraphPaintBox->SetGraph(graph_.get(), document_.get());
+    // The cursor read-out follows the mouse without a button held.
+    mGraphPaintBox->setMouseTracking(true);
     connect(mGraphPaintBox, &TGraphView::cursorMoved, this, &TMainForm::mGraphPaintBoxMouseMove);
     connect(mGraphPaintBox, &TGraphView::settingsRequested, this,
             [this] { mGraphSettingsExecute(); });

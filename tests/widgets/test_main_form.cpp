@@ -4,10 +4,12 @@
 // of 16 windows.
 #include "app/TMainForm.h"
 #include "app/TNewFileDialog.h"
+#include "app/TStatusPanel.h"
 #include "app/UmRefresh.h"
 #include "app/cWindowList.h"
 #include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "views/widgets/TGraphView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -441,6 +444,54 @@ TEST(NewFileDialog, OffersTheFilterPairsAndRemembersTheChoice) {
     EXPECT_TRUE(dialog.FileName.isEmpty());
     EXPECT_EQ(dialog.FilterIndex, 2);
     TNewFileDialog::SetRunner({});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFormTest, TheStatusBarShowsTheValuesUnderTheGraphCursor) {
+    const QString path = Path(QStringLiteral("cursor.zlv"));
+    {
+        cFile file;
+        for (int item = 0; item < cFile::ItemCount; ++item)
+            file.SetItem(item, ItemEmpty, 0, 0, 0, false, 0);
+        file.SetItem(0, ItemChannel, 0, 0x000000FF, 1, true, 0, QStringLiteral("T"));
+        file.SetItem(1, ItemChannel, 1, 0x00FF0000, 1, true, 2, QStringLiteral("H"));
+        file.SetItem(2, ItemChannel, 1, 0x0000FF00, 1, false, 2, QStringLiteral("hidden"));
+        for (int row = 0; row < 50; ++row) {
+            file.SetTime(row, Day0 + row * Minute);
+            file.SetValue(0, row, 20.0);
+            file.SetValue(1, row, 55.0);
+        }
+        file.SetRowCount(50);
+        file.SetViewEnd(49);
+        file.SetAxisMax(0, 40);
+        file.SetAxisMax(2, 100);
+        ASSERT_TRUE(file.SaveAs(path));
+    }
+    TMainForm& window = Show({path});
+    window.PageControl()->setCurrentIndex(TMainForm::GraphPage);
+    EXPECT_TRUE(window.StatusPanel()->ShowsCursorValues());
+    QWidget* graph = window.GraphPaintBox();
+    graph->resize(800, 500);
+    graph->grab(); // paints, so every pixel column knows its row
+
+    const QPointF middle(graph->width() / 2, graph->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, middle, graph->mapToGlobal(middle), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &move);
+    const auto& entries = window.StatusPanel()->CursorValues();
+    ASSERT_EQ(entries.size(), 3); // the time, then the two visible items
+    EXPECT_TRUE(entries[0].text.startsWith(QStringLiteral("2024-01-08 00:")));
+    EXPECT_TRUE(entries[1].text.endsWith(QStringLiteral("= 20.0")))
+        << entries[1].text.toStdString();
+    EXPECT_EQ(entries[1].colour, QColor(255, 0, 0));
+    EXPECT_EQ(entries[2].colour, QColor(0, 0, 255));
+    EXPECT_TRUE(window.StatusPanel()->Text().contains(QStringLiteral("= 55.0")));
+
+    window.PageControl()->setCurrentIndex(TMainForm::TablePage);
+    EXPECT_FALSE(window.StatusPanel()->ShowsCursorValues());
 }
 
 } // namespace
