@@ -295,7 +295,10 @@ void cGraph::PaintHeaderLines(QPainter& p, const Frame& f) const {
     const QString second = FormatDateTime(ProcessDateConventions().ShortDateFormat, now) +
                            QLatin1Char(' ') + FormatDateTime(OutputTimeFormat, now);
     p.setPen(Qt::black);
-    DrawTop(p, metrics_.axis2X, f.y0 - 2 * f.lh, first);
+    // A long comment ends before the labels of the right-hand axes.
+    const int room = std::max(0, int(f.width - metrics_.axis3Inset - metrics_.axis2X));
+    DrawTop(p, metrics_.axis2X, f.y0 - 2 * f.lh,
+            p.fontMetrics().elidedText(first, Qt::ElideRight, room));
     DrawTop(p, metrics_.axis2X, f.y0 - f.lh, second);
 }
 
@@ -400,27 +403,36 @@ void cGraph::PaintCurve(QPainter& p, const Frame& f, int item, bool forOutput) c
         return;
     const double scale = (f.y1 - 1 - f.y0) / (axisMax_[size_t(a)] - axisMin_[size_t(a)]);
     const double offset = f.y1 - 1 + axisMin_[size_t(a)] * scale;
-    p.setPen(QPen(ToQColor(desc.Colour), CurvePenWidth * penUnit_, Qt::SolidLine, Qt::RoundCap,
-                  Qt::RoundJoin));
+    p.setPen(QPen(ToQColor(desc.Colour), CurvePenWidth * penUnit_, Qt::SolidLine, Qt::SquareCap,
+                  Qt::MiterJoin));
     const SeriesReader reader(*document_, item);
     const double step = double(viewEnd_ - viewStart_) / (f.x1 - f.x0 - 1);
 
+    // The points of one batch are drawn as joined segments: a wide pen on a
+    // single long polyline makes the raster engine stroke one huge
+    // self-overlapping path, hundreds of times slower than the segments.
     QPolygon points;
     points.reserve(PointBufferSize);
+    QVector<QLine> segments;
+    segments.reserve(PointBufferSize);
     auto flush = [&] {
         if (points.size() > 1) {
             if (forOutput) {
                 for (qsizetype i = 1; i < points.size(); ++i)
                     p.drawLine(points[i - 1], points[i]);
             } else {
-                p.drawPolyline(points);
+                segments.clear();
+                for (qsizetype i = 1; i < points.size(); ++i)
+                    segments.append(QLine(points[i - 1], points[i]));
+                p.drawLines(segments);
             }
         }
-        const QPoint last = points.isEmpty() ? QPoint() : points.last();
-        const bool any = !points.isEmpty();
-        points.clear();
-        if (any)
+        // The next batch starts with the last point drawn.
+        if (!points.isEmpty()) {
+            const QPoint last = points.last();
+            points.clear();
             points.append(last);
+        }
     };
     double r = viewStart_;
     for (int m = int(f.x0 + 1); m < f.x1; ++m, r += step) {
