@@ -111,6 +111,8 @@ public:
     TStatusPanel* StatusPanel() const { return mStatusPanel; }
     TStatFrame* StatSheet() const { return mStatSheet; }
     TTableGrid* TableGrid() const { return mTableGrid; }
+    cTable& Table() { return *table_; }
+    cGraph& Graph() { return *graph_; }
     TGraphView* GraphPaintBox() const { return mGraphPaintBox; }
     TNewFileDialog& OpenDialog() { return *mOpenDialog; }
     TNewFileDialog& TemplateDialog() { return *mTemplateDialog; }

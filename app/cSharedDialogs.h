@@ -24,6 +24,9 @@ struct cSharedDialogs {
     std::function<void(TMainForm& window, cFile& document)> FileDescription;
     // About box, modal.
     std::function<void(TMainForm& window)> About;
+    // Export dialog for the window's table and graph (TMainForm::Table(),
+    // Graph(), TableGrid(), GraphPaintBox()), modal.
+    std::function<void(TMainForm& window)> Export;
     // Thermocouple calculator on the WD page's calibration data, modal.
     std::function<void(TMainForm& window)> ThermoCalculator;
 };

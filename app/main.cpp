@@ -1,17 +1,40 @@
-// revode: the desktop program. Creates the process-wide settings, opens the
-// first main window (with the data file named on the command line, if any)
-// and writes the settings back once the last main window has closed.
+// revode: the desktop program. Creates the process-wide settings, the
+// thermocouple table and the colour ramp, opens the first main window (with
+// the data file named on the command line, if any) and writes the settings
+// back once the last main window has closed.
 #include "app/TMainForm.h"
 #include "app/settings/cAppSettings.h"
+#include "formulas/cThermocouple.h"
+#include "views/ColourRamp.h"
 
 #include <QApplication>
 
+namespace {
+
+// An error that reaches the event loop unhandled is dropped without a
+// message; the program goes on with the next event.
+class cApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            return false;
+        }
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    cApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("revode"));
     app.setDesktopFileName(QStringLiteral("revode"));
     cAppSettings settings;
     SetSettings(&settings);
+    Thermocouple().BuildKTable();
+    ColourRamp();
 
     QStringList arguments = app.arguments();
     arguments.removeFirst();
