@@ -1,0 +1,10 @@
+// Captions of the settings dialogs begin with the program's name.
+#pragma once
+
+#include "app/settings/cAppSettings.h"
+
+#include <QString>
+
+inline QString AppCaption(const QString& suffix) {
+    return Settings().AppName + suffix;
+}
