@@ -26,12 +26,15 @@ public:
     }
     void Append(char c) { buffer_.append(c); }
 
+    // Direct access for bulk writers, which call FlushIfFull() after a line.
+    QByteArray& Buffer() { return buffer_; }
+    void FlushIfFull();
+
     // Writes what is buffered and renames the file over the target. False
     // when any write failed; the target then stays as it was.
     bool Commit();
 
 private:
-    void FlushIfFull();
     void Flush();
 
     QSaveFile file_;

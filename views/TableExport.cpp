@@ -6,6 +6,7 @@
 #include "document/cFile.h"
 #include "views/ColourRamp.h"
 #include "views/ExportFiles.h"
+#include "views/ExportNumberText.h"
 #include "views/ExportTextFile.h"
 #include "views/TXLSfile.h"
 
@@ -39,12 +40,6 @@ QString SettingsTimeText(double time) {
     const cAppSettings& settings = Settings();
     return FormatDateTime(settings.DateFormat, time) + QLatin1Char(' ') +
            FormatDateTime(settings.TimeFormat, time);
-}
-
-QString SystemTimeText(double time) {
-    const DateConventions& conventions = ProcessDateConventions();
-    return FormatDateTime(conventions.ShortDateFormat, time) + QLatin1Char(' ') +
-           FormatDateTime(conventions.LongTimeFormat, time);
 }
 
 bool IsNumberLine(int line) {
@@ -93,7 +88,7 @@ class cCsvWriter {
 public:
     cCsvWriter(cExportTextFile& file, const CsvOptions& options)
         : file_(file), options_(options), enclosing_(QString(options.enclosingChar)),
-          doubledEnclosing_(enclosing_ + enclosing_),
+          doubledEnclosing_(enclosing_ + enclosing_), enclosingBytes_(enclosing_.toUtf8()),
           delimiter_(QString(options.delimiter).toUtf8()) {}
 
     // A field followed by the delimiter; an enclosed field has the enclosing
@@ -109,13 +104,42 @@ public:
         file_.Append(QByteArrayView(delimiter_));
     }
     void LineEnd() { file_.Append(QByteArrayView(CrLf)); }
+
+    // A value line: the time text, then every value of the block, written
+    // straight into the file buffer.
+    void ValueLine(QByteArrayView time, const cFile& document, int row, int firstItem,
+                   int lastItem) {
+        QByteArray& out = file_.Buffer();
+        out.append(time);
+        out.append(delimiter_);
+        for (int item = firstItem; item <= lastItem; ++item) {
+            const qsizetype start = out.size();
+            AppendFixedText(out, document.GetItemValue(item, row), document.GetItem(item).Digits,
+                            options_.decimalSeparator);
+            if (options_.encloseNumbers)
+                EncloseFrom(out, start);
+            out.append(delimiter_);
+        }
+        out.append(CrLf);
+        file_.FlushIfFull();
+    }
     const CsvOptions& Options() const { return options_; }
 
 private:
+    void EncloseFrom(QByteArray& out, qsizetype start) {
+        QString number = QString::fromUtf8(out.constData() + start, out.size() - start);
+        out.truncate(start);
+        number.replace(enclosing_, doubledEnclosing_);
+        out.append(enclosingBytes_);
+        out.append(number.toUtf8());
+        out.append(enclosingBytes_);
+    }
+
     cExportTextFile& file_;
     const CsvOptions& options_;
     QString enclosing_;
     QString doubledEnclosing_;
+    QByteArray enclosingBytes_;
     QByteArray delimiter_;
 };
 
@@ -132,14 +156,16 @@ void WriteCsvHeaders(const cFile& document, const TableBlock& block, cCsvWriter&
     }
 }
 
-void WriteCsvRow(const cFile& document, const TableBlock& block, int row, cCsvWriter& csv) {
-    const CsvOptions& options = csv.Options();
-    const double time = document.GetTime(row);
-    csv.Field(options.systemDateTime ? SystemTimeText(time) : SettingsTimeText(time), false);
-    for (int column = FirstItemColumn(block); column <= block.right; ++column)
-        csv.Field(ValueText(document, column - 1, row, options.decimalSeparator),
-                  options.encloseNumbers);
-    csv.LineEnd();
+void WriteCsvRows(const cFile& document, const TableBlock& block, cCsvWriter& csv) {
+    const cAppSettings& settings = Settings();
+    const DateConventions& conventions = ProcessDateConventions();
+    const bool system = csv.Options().systemDateTime;
+    cTimeTextCache times(system ? conventions.ShortDateFormat : settings.DateFormat,
+                         system ? conventions.LongTimeFormat : settings.TimeFormat);
+    const int firstItem = FirstItemColumn(block) - 1;
+    const int lastItem = block.right - 1;
+    for (int row = block.firstRow; row <= block.lastRow; ++row)
+        csv.ValueLine(times.Text(document.GetTime(row)), document, row, firstItem, lastItem);
 }
 
 // ---- HTML ----
@@ -261,8 +287,7 @@ bool ExportTableCsv(const cFile& document, const TableBlock& requested, const QS
     }
     cCsvWriter csv(file, options);
     WriteCsvHeaders(document, block, csv);
-    for (int row = block.firstRow; row <= block.lastRow; ++row)
-        WriteCsvRow(document, block, row, csv);
+    WriteCsvRows(document, block, csv);
     return file.Commit();
 }
 
