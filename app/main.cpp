@@ -3,6 +3,7 @@
 // the data file named on the command line, if any) and writes the settings
 // back once the last main window has closed.
 #include "app/TMainForm.h"
+#include "app/cSettingsDialogs.h"
 #include "app/settings/cAppSettings.h"
 #include "formulas/cThermocouple.h"
 #include "views/ColourRamp.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     SetSettings(&settings);
     Thermocouple().BuildKTable();
     ColourRamp();
+    // The settings dialogs and the thermocouple calculator, shared by all
+    // main windows; they go before the application object does.
+    cSettingsDialogs dialogs;
 
     QStringList arguments = app.arguments();
     arguments.removeFirst();

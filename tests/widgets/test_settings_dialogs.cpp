@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -183,6 +184,24 @@ TEST_F(SettingsDialogsTest, ItemDialogShowsTheDescriptorAndFollowsTheLanguage) {
     EXPECT_EQ(document_->GetItem(6).ItemKind, ItemChannel);
     EXPECT_EQ(document_->GetItem(6).Source, 20);
     EXPECT_EQ(document_->GetItem(6).Title, QStringLiteral("Far"));
+}
+
+TEST_F(SettingsDialogsTest, ModalItemDialogStoresOnOkAndRefusesASecondOpening) {
+    cSettingsDialogs dialogs;
+    TItemSettingsForm& form = dialogs.ItemSettings();
+    document_->SetItem(2, ItemChannel, 1, Red, 2, true, 1, QStringLiteral("X"), KeptWidth);
+    bool nested = true;
+    // Runs inside the dialog's own event loop, then closes it with OK.
+    QTimer::singleShot(0, &form, [&] {
+        nested = form.Execute(*document_, 4, QPoint());
+        Child<QComboBox>(form, "mSourceComboBox")->setCurrentIndex(TItemSettingsForm::UnusedEntry);
+        Child<QPushButton>(form, "mOkButton")->click();
+    });
+    EXPECT_TRUE(form.Execute(*document_, 2, QPoint(40, 50)));
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(document_->GetItem(2).ItemKind, ItemEmpty);
+    EXPECT_EQ(document_->GetItem(2).Width, KeptWidth);
 }
 
 // ---- Graph settings dialog ----
