@@ -8,8 +8,11 @@
 #include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "document/cFile.h"
+#include "views/TableCopy.h"
+#include "views/TablePrinter.h"
 #include "views/cGraph.h"
 #include "views/cTable.h"
+#include "views/cTableLayout.h"
 #include "views/widgets/TGraphView.h"
 #include "views/widgets/TStatFrame.h"
 #include "views/widgets/TTableGrid.h"
@@ -611,7 +614,10 @@ void TMainForm::mSaveFileAsExecute() {
     AfterLoad(document_->SaveAs(mSaveDialog->FileName));
 }
 
-void TMainForm::mExportFileExecute() {}
+void TMainForm::mExportFileExecute() {
+    if (SharedDialogs().Export)
+        SharedDialogs().Export(*this);
+}
 
 void TMainForm::mPrinterSetupExecute() {
     QPageSetupDialog dialog(&SharedPrinter(), this);
@@ -651,6 +657,9 @@ void TMainForm::mExitAppExecute() {
 
 void TMainForm::mCopyExecute() {
     switch (mPageControl->currentIndex()) {
+    case TablePage:
+        CopyTableToClipboard(*table_, mTableGrid->Selection());
+        break;
     case GraphPage:
         mGraphPaintBox->CopyToClipboard();
         break;
@@ -928,7 +937,19 @@ std::optional<std::pair<int, int>> TMainForm::SelectedDocumentRows() const {
     return std::make_pair(first, last);
 }
 
-void TMainForm::PrintTable(QPrinter&, bool) {}
+void TMainForm::PrintTable(QPrinter& printer, bool selectionOnly) {
+    // The printout follows the screen's column widths and font.
+    cTableLayout layout;
+    layout.columnWidths.clear();
+    for (int column = 0; column < mTableGrid->ColumnCount(); ++column)
+        layout.columnWidths.push_back(mTableGrid->ColumnWidth(column));
+    layout.rowHeight = mTableGrid->DefaultRowHeight();
+    layout.rowCount = mTableGrid->RowCount();
+    layout.topRow = mTableGrid->TopRow();
+    layout.leftColumn = mTableGrid->LeftColumn();
+    ::PrintTable(*table_, layout, mTableGrid->font(),
+                 selectionOnly ? &mTableGrid->Selection() : nullptr, printer);
+}
 
 void TMainForm::PrintGraph(QPrinter& printer) {
     graph_->Print(printer);
