@@ -105,24 +105,75 @@ bool CallsFunction(std::int32_t operation) {
     case S::MultiplyChannel:
     case S::DivideChannel:
     case S::MultiplyAddValue:
+    case S::PushChannelMultiplyAdd:
+    case S::Square:
         return false;
     default:
         return true;
     }
 }
 
-// Appends a step, merging it into the previous one where a combined step
+// Applies an arithmetic step with a constant to a pushed constant, when the
+// step is one of + - * / (or their combination) and the result is a finite
+// number: the same operation then gives the same value without any fault at
+// run time. Returns false, changing nothing, otherwise.
+bool FoldConstant(FormulaStep& push, const FormulaStep& operation) {
+    using S = FormulaStep;
+    const double a = push.value;
+    const double b = operation.value;
+    double folded = 0.0;
+    switch (operation.operation) {
+    case S::AddValue:
+        folded = a + b;
+        break;
+    case S::SubtractValue:
+        folded = a - b;
+        break;
+    case S::MultiplyValue:
+        folded = a * b;
+        break;
+    case S::DivideValue:
+        folded = a / b;
+        break;
+    case S::MultiplyAddValue:
+        folded = a * b + operation.offset;
+        break;
+    default:
+        return false;
+    }
+    if (!std::isfinite(a) || !std::isfinite(folded))
+        return false;
+    push.value = folded;
+    return true;
+}
+
+// Appends a step, merging it into the previous ones where a combined step
 // does the same arithmetic.
 void AppendStep(std::vector<FormulaStep>& steps, const FormulaStep& step) {
-    const bool offset =
-        step.operation == FormulaStep::AddValue || step.operation == FormulaStep::SubtractValue;
-    if (offset && !steps.empty() && steps.back().operation == FormulaStep::MultiplyValue) {
-        FormulaStep& previous = steps.back();
-        previous.operation = FormulaStep::MultiplyAddValue;
-        previous.offset = step.operation == FormulaStep::AddValue ? step.value : -step.value;
-        return;
-    }
+    using S = FormulaStep;
     steps.push_back(step);
+    while (steps.size() >= 2) {
+        FormulaStep& previous = steps[steps.size() - 2];
+        const FormulaStep& last = steps.back();
+        const bool offset = last.operation == S::AddValue || last.operation == S::SubtractValue;
+        if (previous.operation == F::OpPushConstant && FoldConstant(previous, last)) {
+            // folded into the pushed constant
+        } else if (last.operation == S::PowerValue && last.value == 2.0) {
+            steps.back().operation = S::Square;
+            return;
+        } else if (offset && previous.operation == S::MultiplyValue) {
+            previous.operation = S::MultiplyAddValue;
+            previous.offset = last.operation == S::AddValue ? last.value : -last.value;
+        } else if (last.operation == S::MultiplyAddValue &&
+                   previous.operation == F::OpPushChannel) {
+            previous.operation = S::PushChannelMultiplyAdd;
+            previous.value = last.value;
+            previous.offset = last.offset;
+        } else {
+            return;
+        }
+        steps.pop_back();
+    }
 }
 
 // What one run of the steps gives: the top of the stack at the end, or
@@ -187,8 +238,10 @@ RunResult Run(const FormulaProgram& program, const cDatas& datas, std::int32_t r
         &&DivideChannel,
         &&PowerChannel,
         &&MultiplyAddValue,
+        &&PushChannelMultiplyAdd,
+        &&Square,
     };
-    static_assert(std::size(Dispatch) == FormulaStep::MultiplyAddValue + 1);
+    static_assert(std::size(Dispatch) == FormulaStep::Square + 1);
 
     double* sp = stack + program.underflow;
     double top = 0.0;
@@ -249,6 +302,13 @@ PowerValue:
     NEXT;
 MultiplyAddValue:
     top = top * step->value + step->offset;
+    NEXT;
+Square:
+    top = top * top;
+    NEXT;
+PushChannelMultiplyAdd:
+    *++sp = top;
+    top = channel() * step->value + step->offset;
     NEXT;
 AddChannel:
     top += channel();
@@ -423,6 +483,8 @@ void PrepareFormulaProgram(FormulaProgram& program) {
         program.readsStatus =
             program.readsStatus || CallsFunction(step.operation) || step.operation == F::OpDivide;
     }
+    program.plain =
+        !program.readsStatus && program.underflow == 0 && program.highest + 1 <= SmallStack;
 }
 
 double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) const {
@@ -431,7 +493,7 @@ double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) cons
     const FormulaProgram& program = programs_[slot];
     if (!program.complete)
         return 0.0;
-    if (program.readsStatus || program.underflow != 0 || program.highest >= SmallStack)
+    if (!program.plain)
         return RunGeneral(program, datas, row);
     // Plain arithmetic: every fault shows in the result, no status is read.
     double stack[SmallStack];

@@ -29,6 +29,12 @@ struct FormulaStep {
         // subtraction of a constant, x * value + offset (a subtraction of c
         // is the addition of -c, which IEEE arithmetic defines as the same).
         MultiplyAddValue,
+        // A channel pushed and at once scaled that way.
+        PushChannelMultiplyAdd,
+        // A power with the constant exponent 2, computed as x * x: the
+        // correctly rounded square, which the library's pow may miss by one
+        // unit in the last place; faults and special values are the same.
+        Square,
     };
 
     std::int32_t operation = cFormulas::OpEnd;
@@ -63,6 +69,9 @@ struct FormulaProgram {
     // a channel carry on to the result (only dividing by an infinity would
     // lose it, and a computed divisor is the only kind that can be one).
     bool readsStatus = true;
+    // Neither reads the status nor underflows, and fits the small stack: the
+    // evaluator's fastest path.
+    bool plain = false;
 
     // The compiled form, after the fields the evaluator reads on every row.
     std::array<cFormulas::Instruction, cFormulas::ProgramSize> code{};

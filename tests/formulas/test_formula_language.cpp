@@ -6,7 +6,9 @@
 #include <cfenv>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,8 @@ TEST_F(FormulaLanguage, UndefinedResultsGiveZeroForTheWholeFormula) {
         "ATAN(1E308*10)", // finite result after an overflow
         "ASIN(2)",        "1E308*10-1E308*10",
         "10^400",
+        "5+1/(1E308*10)", // an overflow hidden by dividing by it
+        "(1E308*10)/2+1", "M1*1E308*10*0+5",
     };
     for (const char* text : cases)
         EXPECT_EQ(Value(text), 0.0) << text;
@@ -119,6 +123,44 @@ TEST_F(FormulaLanguage, UndefinedResultsGiveZeroForTheWholeFormula) {
     // Also when a function restores the caller's status, old faults included.
     std::feraiseexcept(FE_OVERFLOW | FE_INVALID);
     EXPECT_EQ(Value("DEWPOINT(20 ,50)"), DewPoint(20, 50));
+}
+
+// The evaluator runs combined and folded forms of common programs; they must
+// give what the plain operations give, for ordinary and special inputs.
+TEST_F(FormulaLanguage, CombinedStepsKeepTheArithmetic) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double inputs[] = {3.0, -2.5, -0.0, 1e300, inf, std::nan("")};
+    auto defined = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    auto divided = [&](double a, double b) {
+        return b == 0.0 || std::isnan(b) ? 0.0 : defined(a / b);
+    };
+    const struct {
+        const char* text;
+        std::function<double(double, double)> expected;
+    } cases[] = {
+        {"M1*1.8+32", [&](double a, double) { return defined(a * 1.8 + 32); }},
+        {"M1*1.8-32", [&](double a, double) { return defined(a * 1.8 - 32); }},
+        {"2*M1*3", [&](double a, double) { return defined(2 * a * 3); }},
+        {"M1^2", [&](double a, double) { return defined(a * a); }},
+        {"M1^3", [&](double a, double) { return defined(std::pow(a, 3)); }},
+        {"(M1+M2)/2", [&](double a, double b) { return defined((a + b) / 2); }},
+        {"M1/M2", [&](double a, double b) { return divided(a, b); }},
+        {"2*PI/M2", [&](double, double b) { return divided(2 * Pi, b); }},
+        {"1/(M1-M2)", [&](double a, double b) { return divided(1, a - b); }},
+        {"-M1*M2", [&](double a, double b) { return defined(-a * b); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(formulas.Compile(0, c.text, names)) << c.text;
+        for (double a : inputs)
+            for (double b : {2.0, -0.0, inf}) {
+                datas.SetValue(0, 1, a);
+                datas.SetValue(1, 1, b);
+                const double value = formulas.Evaluate(datas, 0, 1);
+                const double expected = c.expected(a, b);
+                EXPECT_TRUE(value == expected && std::signbit(value) == std::signbit(expected))
+                    << c.text << " with " << a << ", " << b << ": " << value << " != " << expected;
+            }
+    }
 }
 
 TEST_F(FormulaLanguage, PhysicalFunctionsByBothNames) {
@@ -239,9 +281,14 @@ TEST_F(FormulaLanguage, ChannelNamesFromTheSettings) {
         const char* text;
         double expected;
     } cases[] = {
-        {"innen", 10.0},   {"INNEN*2", 20.0}, {"Feuchte-temp", 1.0}, // the first of two equal names
-                                                                     // wins
-        {"außen+1", 41.0}, {"AUßEN", 40.0},   {"łódź", 50.0},        {"ŁÓDŹ", 50.0},
+        {"innen", 10.0},
+        {"INNEN*2", 20.0},
+        {"Feuchte-temp", 1.0}, // the first of two equal names
+                               // wins
+        {"außen+1", 41.0},
+        {"AUßEN", 40.0},
+        {"łódź", 50.0},
+        {"ŁÓDŹ", 50.0},
         {"max", 3.0}, // the M rule comes before the names
     };
     for (const auto& c : cases) {
