@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,30 @@ TEST_F(FormulaLanguage, NumbersIgnoreTheProcessLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(dot, 1.25);
     EXPECT_EQ(comma, 1.25);
+}
+
+} // namespace
+
+namespace {
+
+// Random texts over the language's characters: whatever compiles evaluates
+// to a finite number, and nothing reads outside its arrays (run under the
+// sanitizers to see the latter).
+TEST_F(FormulaLanguage, RandomTextsCompileOrFailCleanly) {
+    const std::string alphabet = "0123456789.,E+-*/^()  MmABSQRTDEWPOINTCJKLHG";
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(0, 40);
+    datas.SetValue(5, 0, -4.0);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n)
+            text += alphabet[pick(random)];
+        if (formulas.Compile(2, text, names))
+            EXPECT_TRUE(std::isfinite(formulas.Evaluate(datas, 2, 0))) << text;
+        else
+            EXPECT_GE(formulas.ErrorPosition(), 1) << text;
+    }
 }
 
 } // namespace
