@@ -677,8 +677,9 @@ void TMainForm::mSelectAllExecute() {
 
 void TMainForm::mReadDataExecute() {
     // The logger pages start their read-out here once they exist; P318,
-    // HGX57S and Duzaz have none.
-    mRightTrackBar->setValue(document_->GetViewEnd());
+    // HGX57S and Duzaz have none. Updating the view puts the right track bar
+    // on ViewEnd after widening its range to the new rows; setting it first
+    // would clamp it to the old row count and cut the view end back.
     UpdateView(false);
 }
 
@@ -868,7 +869,7 @@ QWidget* TMainForm::LoggerPage(int loggerType) const {
 bool TMainForm::event(QEvent* event) {
     switch (int(event->type())) {
     case UM_REFRESH:
-        mRightTrackBar->setValue(document_->GetViewEnd());
+        // The update moves the right track bar to ViewEnd (see read data).
         UpdateView(true);
         return true;
     case QEvent::StatusTip: {

@@ -339,11 +339,25 @@ TEST_F(TrackBarTest, ReadDataRereadsTheViewEnd) {
     window.mReadDataExecute();
     EXPECT_EQ(window.RightTrackBar()->value(), 75);
     EXPECT_EQ(window.Document().GetRowCount(), 100);
+
+    // Rows that arrived meanwhile widen the bar before it takes the view
+    // end, so the view end is not cut back to the old last row.
+    for (int row = 100; row < 150; ++row)
+        window.Document().SetTime(row, Day0 + row * Minute);
+    window.Document().SetRowCount(150);
+    window.Document().SetViewEnd(149);
+    window.mReadDataExecute();
+    EXPECT_EQ(window.RightTrackBar()->value(), 149);
+    EXPECT_EQ(window.Document().GetViewEnd(), 149);
 }
 
 TEST_F(MainFormTest, RefreshReachesOnlyTheWindowWhoseDocumentChanged) {
+    const QString data = WriteDataFile(Path(QStringLiteral("ten.zlv")), 10, QString());
     TMainForm& first = Show();
-    TMainForm& second = Show();
+    TMainForm& second = Show({data});
+    second.Document().SetViewEnd(5);
+    second.UpdateView(false);
+    ASSERT_EQ(second.RightTrackBar()->value(), 5);
     // A read-out appends rows to the second window's document.
     for (int row = 0; row < 30; ++row) {
         second.Document().SetTime(row, Day0 + row * Minute);
@@ -355,10 +369,12 @@ TEST_F(MainFormTest, RefreshReachesOnlyTheWindowWhoseDocumentChanged) {
 
     TMainForm::PostRefresh(second.Document());
     // Posted, not sent: nothing changes before the event loop runs.
-    EXPECT_EQ(second.GridRowCount(), 5);
+    EXPECT_EQ(second.GridRowCount(), 14);
     ProcessPostedEvents();
     EXPECT_EQ(second.GridRowCount(), 34);
+    EXPECT_EQ(second.RightTrackBar()->maximum(), 29);
     EXPECT_EQ(second.RightTrackBar()->value(), 29);
+    EXPECT_EQ(second.Document().GetViewEnd(), 29);
     EXPECT_EQ(first.GridRowCount(), 5);
 
     // Posting from a control of the window (as a logger page does) works alike.
