@@ -192,24 +192,47 @@ QString CellColourTag(const cFile& document, int item, int row) {
     return QStringLiteral("<td bgcolor=\"#") + HexColour(colour) + QStringLiteral("\">");
 }
 
-void WriteHtmlRows(const cFile& document, const TableBlock& block, cExportTextFile& file) {
+void WriteHtmlHeaders(const cFile& document, const TableBlock& block, cExportTextFile& file) {
     const QChar separator = DecimalSeparator();
     const QString white = QString::fromLatin1(WhiteCell);
-    const int first = FirstItemColumn(block);
     for (int line = 0; line < HeaderLines; ++line) {
         file.Append(QStringLiteral("<tr>") + white + QStringLiteral(" </td>\n"));
-        for (int column = first; column <= block.right; ++column)
+        for (int column = FirstItemColumn(block); column <= block.right; ++column)
             file.Append(white + Escaped(ExportHeaderText(document, column - 1, line, separator)) +
                         QStringLiteral("</td>"));
         file.Append(QStringLiteral("</tr>\n"));
     }
+}
+
+// Value rows go straight into the file buffer; the time text is escaped
+// only when it holds a character that HTML reserves.
+void WriteHtmlValueRows(const cFile& document, const TableBlock& block, cExportTextFile& file) {
+    const QChar separator = DecimalSeparator();
+    const cAppSettings& settings = Settings();
+    cTimeTextCache times(settings.DateFormat, settings.TimeFormat);
+    const bool coloured = document.GetColoredTable();
     for (int row = block.firstRow; row <= block.lastRow; ++row) {
-        file.Append(QStringLiteral("<tr>") + white +
-                    Escaped(SettingsTimeText(document.GetTime(row))) + QStringLiteral("</td>"));
-        for (int column = first; column <= block.right; ++column)
-            file.Append(CellColourTag(document, column - 1, row) +
-                        ValueText(document, column - 1, row, separator) + QStringLiteral("</td>"));
-        file.Append(QStringLiteral("</tr>\n"));
+        QByteArray& out = file.Buffer();
+        const QByteArray& time = times.Text(document.GetTime(row));
+        out.append("<tr>");
+        out.append(WhiteCell);
+        if (time.contains('<') || time.contains('>') || time.contains('&') || time.contains('"'))
+            out.append(Escaped(QString::fromUtf8(time)).toUtf8());
+        else
+            out.append(time);
+        out.append("</td>");
+        for (int column = FirstItemColumn(block); column <= block.right; ++column) {
+            const int item = column - 1;
+            if (coloured)
+                out.append(CellColourTag(document, item, row).toLatin1());
+            else
+                out.append(WhiteCell);
+            AppendFixedText(out, document.GetItemValue(item, row), document.GetItem(item).Digits,
+                            separator);
+            out.append("</td>");
+        }
+        out.append("</tr>\n");
+        file.FlushIfFull();
     }
 }
 
@@ -302,7 +325,8 @@ bool ExportTableHtml(const cFile& document, const TableBlock& requested, const Q
                 QStringLiteral("</title>\n<body>\n<table>\n"));
     file.Append(QStringLiteral("<tr>") + QString::fromLatin1(WhiteCell) +
                 Escaped(document.GetComment()) + QStringLiteral("</td>\n"));
-    WriteHtmlRows(document, block, file);
+    WriteHtmlHeaders(document, block, file);
+    WriteHtmlValueRows(document, block, file);
     file.Append(QStringLiteral("</table>\n</body>\n</html>\n"));
     return file.Commit();
 }
