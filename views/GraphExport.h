@@ -23,6 +23,9 @@ QImage PaintPicture(const PictureFunction& paint, int width, int height);
 // offers as the metafile); empty when the size is empty or painting fails.
 QByteArray PaintMetafile(const PictureFunction& paint, int width, int height);
 
+// Clipboard format of a metafile picture.
+inline constexpr const char* MetafileMimeType = "image/x-wmf";
+
 // Each appends its extension when the name lacks it, paints, encodes and
 // writes the file. False when painting, encoding or writing fails; the
 // previous file then stays as it was.
