@@ -4,6 +4,8 @@
 // with the top value kept apart so that most steps touch no memory.
 #include "formulas/FormulaMachine.h"
 
+#include "formulas/FloatingPointStatus.h"
+
 #include "common/base/cDatas.h"
 #include "formulas/FormulaProgram.h"
 #include "formulas/PhysicalFunctions.h"
@@ -18,43 +20,11 @@ namespace {
 
 using F = cFormulas;
 
-// Floating-point faults that make a formula's value 0.
-constexpr int Faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // Stack of the common, small programs, and room for the deepest stack any
 // program can use: up to ProgramSize values pushed above the initial one and
 // up to ProgramSize values read below it.
 constexpr int SmallStack = 64;
 constexpr int LargeStack = 2 * F::ProgramSize + 2;
-
-// The pending faults of the floating-point status, asked once per row. On
-// x86-64 all double arithmetic, ours and the maths library's, runs on SSE, so
-// reading the SSE status register in place tells what fetestexcept would,
-// without a library call and the x87 status word, which only long double
-// code sets. The "memory" clobber keeps the arithmetic before it in order.
-inline int PendingFaults() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    unsigned int sseStatus = 0;
-    asm volatile("stmxcsr %0" : "=m"(sseStatus) : : "memory");
-    return static_cast<int>(sseStatus & Faults);
-#else
-    return std::fetestexcept(Faults);
-#endif
-}
-
-// Clears the faults, in the SSE status register and in the x87 status word:
-// functions that save and restore the caller's status may copy x87 flags
-// into the SSE register.
-inline void ClearFaults() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    unsigned int sseStatus = 0;
-    asm volatile("stmxcsr %0" : "=m"(sseStatus) : : "memory");
-    sseStatus &= ~static_cast<unsigned int>(Faults);
-    asm volatile("ldmxcsr %0\n\tfnclex" : : "m"(sseStatus) : "memory");
-#else
-    std::feclearexcept(Faults);
-#endif
-}
 
 bool UsableDivisor(double divisor) {
     return divisor != 0.0 && !std::isnan(divisor);
@@ -424,9 +394,9 @@ double RunChecked(const FormulaProgram& program, const cDatas& datas, std::int32
         for (int i = 1; i <= program.underflow; ++i)
             stack[i] = 0.0;
         const RunResult result = Run<Calls>(program, datas, row, stack);
-        if (!PendingFaults())
+        if (!fpstatus::Pending())
             return result.stopped || !std::isfinite(result.top) ? 0.0 : result.top;
-        ClearFaults();
+        fpstatus::Clear();
         if (result.stopped)
             return 0.0;
     }
@@ -502,6 +472,6 @@ double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) cons
         return 0.0;
     if (std::isfinite(result.top))
         return result.top;
-    ClearFaults(); // the faults behind a non-finite result
+    fpstatus::Clear(); // the faults behind a non-finite result
     return 0.0;
 }

@@ -1,5 +1,7 @@
 #include "formulas/PhysicalFunctions.h"
 
+#include "formulas/FloatingPointStatus.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -45,10 +47,6 @@ constexpr double RtdLowest = -200.0;
 constexpr double RtdHighest = 850.0;
 constexpr double RtdCOffset = 100.0;
 
-// The faults that make a humidity or wood result 0: an invalid operation, a
-// division by zero or an overflow. Underflow and inexact results are normal.
-constexpr int FaultExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // Equality as the guards test it: a not-a-number argument counts as equal.
 bool GuardEquals(double a, double b) {
     return !(a < b) && !(a > b);
@@ -58,12 +56,10 @@ bool GuardEquals(double a, double b) {
 // it raised a fault or produced no finite number. The caller's status flags
 // are restored afterwards, so a fault inside stays inside.
 template <typename Computation> double FaultFree(Computation computation) {
-    std::fexcept_t callerFlags;
-    std::fegetexceptflag(&callerFlags, FE_ALL_EXCEPT);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    const fpstatus::Saved callerFlags = fpstatus::SaveAndClear();
     const volatile double result = computation();
-    const bool faulted = std::fetestexcept(FaultExceptions) != 0;
-    std::fesetexceptflag(&callerFlags, FE_ALL_EXCEPT);
+    const bool faulted = fpstatus::Pending() != 0;
+    fpstatus::Restore(callerFlags);
     if (faulted || !std::isfinite(result))
         return 0.0;
     return result;
