@@ -8,11 +8,13 @@
 #include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "document/cFile.h"
+#include "views/TXLSfile.h"
 #include "views/TableCopy.h"
 #include "views/TablePrinter.h"
 #include "views/cGraph.h"
 #include "views/cTable.h"
 #include "views/cTableLayout.h"
+#include "views/widgets/TExportForm.h"
 #include "views/widgets/TGraphView.h"
 #include "views/widgets/TStatFrame.h"
 #include "views/widgets/TTableGrid.h"
@@ -31,6 +33,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSlider>
@@ -615,8 +618,22 @@ void TMainForm::mSaveFileAsExecute() {
 }
 
 void TMainForm::mExportFileExecute() {
-    if (SharedDialogs().Export)
+    if (SharedDialogs().Export) {
         SharedDialogs().Export(*this);
+        return;
+    }
+    // One export dialog serves every window. It belongs to the window that
+    // used it last (so it opens over that window) and is made again when
+    // that window has closed.
+    static QPointer<TExportForm> form;
+    if (!form)
+        form = new TExportForm(this);
+    else if (form->parentWidget() != this)
+        form->setParent(this, form->windowFlags());
+    if (!xlsWriter_)
+        xlsWriter_ = std::make_unique<TXLSfile>();
+    form->Execute(*table_, *graph_, mGraphPaintBox->width(), mGraphPaintBox->height(), mTableGrid,
+                  mGraphPaintBox, *xlsWriter_);
 }
 
 void TMainForm::mPrinterSetupExecute() {

@@ -32,6 +32,7 @@ class TStatFrame;
 class TTableGrid;
 class cGraph;
 class cTable;
+class TXLSfile;
 class TStatusPanel;
 class cFile;
 
@@ -184,6 +185,7 @@ private:
     std::unique_ptr<cFile> document_;
     std::unique_ptr<cTable> table_;
     std::unique_ptr<cGraph> graph_;
+    std::unique_ptr<TXLSfile> xlsWriter_; // the spreadsheet writer of exports
     QStringList arguments_;
     bool shownOnce_ = false;
     bool closingAllowed_ = false;
