@@ -471,9 +471,24 @@ void TMainForm::Recaption() {
         if (auto* action = qobject_cast<QAction*>(caption.target))
             action->setText(text);
         else if (auto* button = qobject_cast<QToolButton*>(caption.target))
-            button->setText(text);
+            SetToolButtonText(button, text);
         else if (auto* page = qobject_cast<QWidget*>(caption.target))
             mPageControl->setTabText(mPageControl->indexOf(page), text);
+    }
+}
+
+// A command's own shortcut wins over a tool button's mnemonic: Alt+F runs
+// the formulas, Alt+E the export and Alt+S save-as even while "&File",
+// "&Edit" and "&Settings" underline those letters. Qt would otherwise treat
+// the key as ambiguous and run neither.
+void TMainForm::SetToolButtonText(QToolButton* button, const QString& text) {
+    button->setText(text);
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+    for (const QAction* action : std::as_const(actions_)) {
+        if (!mnemonic.isEmpty() && action->shortcut() == mnemonic) {
+            button->setShortcut(QKeySequence());
+            return;
+        }
     }
 }
 

@@ -162,6 +162,7 @@ private:
                        std::function<void()> handler);
     void FirstShow();
     void Recaption();
+    void SetToolButtonText(QToolButton* button, const QString& text);
     void ApplyVisibleLanguages();
     bool DiscardQuestion(DiscardForm form);
     bool AfterLoad(bool loaded);
@@ -191,7 +192,6 @@ private:
     bool closingAllowed_ = false;
     bool adjustingTrackBars_ = false;
     Qt::KeyboardModifiers trackBarModifiers_ = Qt::NoModifier;
-    QPoint clickedCell_{-1, -1};
 
     std::unique_ptr<TNewFileDialog> mOpenDialog;
     std::unique_ptr<TNewFileDialog> mTemplateDialog;

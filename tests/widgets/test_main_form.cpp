@@ -511,3 +511,27 @@ TEST_F(MainFormTest, TheStatusBarShowsTheValuesUnderTheGraphCursor) {
 }
 
 } // namespace
+
+namespace {
+
+// Alt+F, Alt+E and Alt+S belong to formulas, export and save-as; a tool
+// button whose caption underlines the same letter must not claim the key as
+// well, or Qt would find the key ambiguous and run neither.
+TEST_F(MainFormTest, CommandShortcutsWinOverToolButtonMnemonics) {
+    TMainForm& window = Show();
+    const struct {
+        int language;
+        int button;
+        const char* key; // empty: the button gives up its mnemonic
+    } cases[] = {
+        {1, 0, ""},      {1, 1, ""},      {1, 2, ""}, {1, 3, "Alt+W"}, {1, 4, "Alt+H"},
+        {0, 0, "Alt+D"}, {0, 1, "Alt+B"}, {0, 2, ""}, {0, 3, ""},      {0, 4, "Alt+H"},
+    };
+    for (const auto& c : cases) {
+        window.SetLanguage(c.language);
+        EXPECT_EQ(window.ToolButton(c.button)->shortcut(), QKeySequence(QString::fromLatin1(c.key)))
+            << c.language << " " << window.ToolButton(c.button)->text().toStdString();
+    }
+}
+
+} // namespace
