@@ -228,9 +228,16 @@ TEST_F(MainFormTest, ColumnWidthsAreStoredInDescriptorsOneToSixteen) {
         EXPECT_EQ(saved.GetItem(column).Width, 40 + column) << column;
     EXPECT_EQ(saved.GetItem(17).Width, untouched);
 
+    // Save under the known name stores the widths as well, without a dialog.
+    dialogRuns_.clear();
+    window.SetGridColumnWidth(1, 90);
+    window.mSaveFileExecute();
+    EXPECT_TRUE(dialogRuns_.isEmpty());
+
     // Opening it again applies descriptor c to column c.
     TMainForm& second = Show({Path(QStringLiteral("widths.zlv"))});
-    for (int column = 1; column <= 16; ++column)
+    EXPECT_EQ(second.GridColumnWidth(1), 90);
+    for (int column = 2; column <= 16; ++column)
         EXPECT_EQ(second.GridColumnWidth(column), 40 + column) << column;
 }
 
