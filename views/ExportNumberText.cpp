@@ -81,8 +81,13 @@ char DigitAt(const DecimalDigits& number, int position) {
     return position >= 0 && position < number.count ? number.digits[position] : '0';
 }
 
+std::string Utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 // False when the value needs the general form (not finite, too large).
-bool AppendFixedFast(QByteArray& out, double value, int digits, QByteArrayView separator) {
+bool AppendFixedFast(std::string& out, double value, int digits, std::string_view separator) {
     if (!std::isfinite(value))
         return false;
     digits = std::clamp(digits, 0, MaxDecimals);
@@ -90,22 +95,17 @@ bool AppendFixedFast(QByteArray& out, double value, int digits, QByteArrayView s
     if (Rounded(exact, ValuePrecision).exponent > ValuePrecision)
         return false;
     const DecimalDigits shown = Rounded(exact, std::min(ValuePrecision, exact.exponent + digits));
-    char text[ValuePrecision + MaxDecimals + 8];
-    int length = 0;
     if (std::signbit(value) && shown.count > 0)
-        text[length++] = '-';
+        out.push_back('-');
     if (shown.exponent <= 0)
-        text[length++] = '0';
+        out.push_back('0');
     for (int i = 0; i < shown.exponent; ++i)
-        text[length++] = DigitAt(shown, i);
-    out.append(text, length);
+        out.push_back(DigitAt(shown, i));
     if (digits == 0)
         return true;
     out.append(separator);
-    length = 0;
     for (int i = 0; i < digits; ++i)
-        text[length++] = DigitAt(shown, shown.exponent + i);
-    out.append(text, length);
+        out.push_back(DigitAt(shown, shown.exponent + i));
     return true;
 }
 
@@ -121,50 +121,60 @@ constexpr double LastCachedDay = 2958465.0;
 
 } // namespace
 
+cFixedTextWriter::cFixedTextWriter(QChar decimalSeparator)
+    : separator_(decimalSeparator), separatorBytes_(Utf8(QString(decimalSeparator))) {}
+
+void cFixedTextWriter::Append(std::string& out, double value, int digits) const {
+    if (!AppendFixedFast(out, value, digits, separatorBytes_))
+        out.append(Utf8(FormatFixed(value, ValuePrecision, digits, separator_)));
+}
+
 void AppendFixedText(QByteArray& out, double value, int digits, QChar decimalSeparator) {
-    const bool ascii = decimalSeparator.unicode() < 0x80;
-    const char narrow = static_cast<char>(decimalSeparator.unicode());
-    const QByteArray wide = ascii ? QByteArray() : QString(decimalSeparator).toUtf8();
-    const QByteArrayView separator = ascii ? QByteArrayView(&narrow, 1) : QByteArrayView(wide);
-    if (!AppendFixedFast(out, value, digits, separator))
-        out.append(FormatFixed(value, ValuePrecision, digits, decimalSeparator).toUtf8());
+    std::string text;
+    cFixedTextWriter(decimalSeparator).Append(text, value, digits);
+    out.append(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 cTimeTextCache::cTimeTextCache(const QString& datePattern, const QString& timePattern)
     : datePattern_(datePattern), timePattern_(timePattern) {
     dateOnly_ = FormatDateTime(datePattern, ProbeDayA) == FormatDateTime(datePattern, ProbeTimeB);
     timeOnly_ = FormatDateTime(timePattern, ProbeDayA) == FormatDateTime(timePattern, ProbeDayB);
+    if (timeOnly_)
+        times_.resize(CachedTimeSlots);
 }
 
-QByteArray cTimeTextCache::TimePart(double dayCount, int millisecondOfDay) {
-    if (!timeOnly_)
-        return FormatDateTime(timePattern_, dayCount).toUtf8();
-    const auto cached = times_.constFind(millisecondOfDay);
-    if (cached != times_.constEnd())
-        return *cached;
-    if (times_.size() >= MaxCachedTimes)
-        times_.clear();
-    return *times_.insert(millisecondOfDay, FormatDateTime(timePattern_, dayCount).toUtf8());
+const std::string& cTimeTextCache::TimePart(double dayCount, int millisecondOfDay) {
+    if (!timeOnly_) {
+        uncachedTime_ = Utf8(FormatDateTime(timePattern_, dayCount));
+        return uncachedTime_;
+    }
+    // Times are often whole seconds or minutes: spread them with a
+    // multiplicative hash instead of the plain remainder.
+    const std::uint32_t hash = static_cast<std::uint32_t>(millisecondOfDay) * 2654435761u;
+    CachedTime& slot = times_[hash >> (32 - CachedTimeBits)];
+    if (slot.millisecondOfDay != millisecondOfDay) {
+        slot.millisecondOfDay = millisecondOfDay;
+        slot.text = Utf8(FormatDateTime(timePattern_, dayCount));
+    }
+    return slot.text;
 }
 
-const QByteArray& cTimeTextCache::Text(double dayCount) {
-    text_.clear();
+std::string_view cTimeTextCache::Text(double dayCount) {
     if (!std::isfinite(dayCount) || dayCount < FirstCachedDay || dayCount > LastCachedDay) {
-        text_ = (FormatDateTime(datePattern_, dayCount) + QLatin1Char(' ') +
-                 FormatDateTime(timePattern_, dayCount))
-                    .toUtf8();
+        text_ = Utf8(FormatDateTime(datePattern_, dayCount) + QLatin1Char(' ') +
+                     FormatDateTime(timePattern_, dayCount));
         return text_;
     }
     const daytime::DateTimeParts parts = daytime::Decode(dayCount);
     const std::int64_t day = daytime::DaysFromCivil(parts.year, parts.month, parts.day);
     if (!dateOnly_ || day != cachedDay_) {
-        cachedDate_ = FormatDateTime(datePattern_, dayCount).toUtf8();
+        cachedDate_ = Utf8(FormatDateTime(datePattern_, dayCount));
         cachedDay_ = dateOnly_ ? day : INT64_MIN;
     }
     const int millisecondOfDay =
         ((parts.hour * 60 + parts.minute) * 60 + parts.second) * 1000 + parts.millisecond;
-    text_.append(cachedDate_);
-    text_.append(' ');
+    text_.assign(cachedDate_);
+    text_.push_back(' ');
     text_.append(TimePart(dayCount, millisecondOfDay));
     return text_;
 }

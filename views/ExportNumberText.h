@@ -6,12 +6,25 @@
 
 #include <QByteArray>
 #include <QChar>
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
-// Appends FormatFixed(value, 15, digits, decimalSeparator) as UTF-8.
+// Writes FormatFixed(value, 15, digits, decimalSeparator) as UTF-8.
+class cFixedTextWriter {
+public:
+    explicit cFixedTextWriter(QChar decimalSeparator);
+    void Append(std::string& out, double value, int digits) const;
+
+private:
+    QChar separator_;
+    std::string separatorBytes_;
+};
+
+// One value appended as FormatFixed(value, 15, digits, decimalSeparator).
 void AppendFixedText(QByteArray& out, double value, int digits, QChar decimalSeparator);
 
 // "date time" texts of day counts, as FormatDateTime(datePattern) + " " +
@@ -21,20 +34,26 @@ public:
     cTimeTextCache(const QString& datePattern, const QString& timePattern);
 
     // The text of a day count; valid until the next call.
-    const QByteArray& Text(double dayCount);
+    std::string_view Text(double dayCount);
 
 private:
-    QByteArray TimePart(double dayCount, int millisecondOfDay);
+    struct CachedTime {
+        int millisecondOfDay = -1;
+        std::string text;
+    };
+    // Slots of the direct-mapped cache of times of day.
+    static constexpr int CachedTimeBits = 17;
+    static constexpr int CachedTimeSlots = 1 << CachedTimeBits;
 
-    // Largest number of cached times of day; beyond it the cache starts over.
-    static constexpr int MaxCachedTimes = 1 << 18;
+    const std::string& TimePart(double dayCount, int millisecondOfDay);
 
     QString datePattern_;
     QString timePattern_;
     bool dateOnly_ = false; // the date pattern shows nothing of the time of day
     bool timeOnly_ = false; // the time pattern shows nothing of the date
     std::int64_t cachedDay_ = INT64_MIN;
-    QByteArray cachedDate_;
-    QHash<int, QByteArray> times_;
-    QByteArray text_;
+    std::string cachedDate_;
+    std::vector<CachedTime> times_;
+    std::string uncachedTime_;
+    std::string text_;
 };

@@ -11,6 +11,8 @@
 #include "views/TXLSfile.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -84,12 +86,23 @@ void AddXlsRow(const cFile& document, const TableBlock& block, int row, int targ
 
 // ---- Delimited text ----
 
+std::string Utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void AppendLine(cExportTextFile& file, const std::string& line) {
+    file.Buffer().append(line.data(), static_cast<qsizetype>(line.size()));
+    file.FlushIfFull();
+}
+
 class cCsvWriter {
 public:
     cCsvWriter(cExportTextFile& file, const CsvOptions& options)
-        : file_(file), options_(options), enclosing_(QString(options.enclosingChar)),
-          doubledEnclosing_(enclosing_ + enclosing_), enclosingBytes_(enclosing_.toUtf8()),
-          delimiter_(QString(options.delimiter).toUtf8()) {}
+        : file_(file), options_(options), numbers_(options.decimalSeparator),
+          enclosing_(QString(options.enclosingChar)), doubledEnclosing_(enclosing_ + enclosing_),
+          enclosingBytes_(Utf8(enclosing_)), doubledEnclosingBytes_(Utf8(doubledEnclosing_)),
+          delimiter_(Utf8(QString(options.delimiter))) {}
 
     // A field followed by the delimiter; an enclosed field has the enclosing
     // character doubled inside, so that readers find the field's end.
@@ -105,42 +118,48 @@ public:
     }
     void LineEnd() { file_.Append(QByteArrayView(CrLf)); }
 
-    // A value line: the time text, then every value of the block, written
-    // straight into the file buffer.
-    void ValueLine(QByteArrayView time, const cFile& document, int row, int firstItem,
+    // A value line: the time text, then every value of the block.
+    void ValueLine(std::string_view time, const cFile& document, int row, int firstItem,
                    int lastItem) {
-        QByteArray& out = file_.Buffer();
-        out.append(time);
-        out.append(delimiter_);
+        line_.assign(time);
+        line_.append(delimiter_);
         for (int item = firstItem; item <= lastItem; ++item) {
-            const qsizetype start = out.size();
-            AppendFixedText(out, document.GetItemValue(item, row), document.GetItem(item).Digits,
-                            options_.decimalSeparator);
+            const std::size_t start = line_.size();
+            numbers_.Append(line_, document.GetItemValue(item, row), document.GetItem(item).Digits);
             if (options_.encloseNumbers)
-                EncloseFrom(out, start);
-            out.append(delimiter_);
+                EncloseFrom(start);
+            line_.append(delimiter_);
         }
-        out.append(CrLf);
-        file_.FlushIfFull();
+        line_.append(CrLf);
+        AppendLine(file_, line_);
     }
     const CsvOptions& Options() const { return options_; }
 
 private:
-    void EncloseFrom(QByteArray& out, qsizetype start) {
-        QString number = QString::fromUtf8(out.constData() + start, out.size() - start);
-        out.truncate(start);
-        number.replace(enclosing_, doubledEnclosing_);
-        out.append(enclosingBytes_);
-        out.append(number.toUtf8());
-        out.append(enclosingBytes_);
+    void EncloseFrom(std::size_t start) {
+        std::string number = line_.substr(start);
+        line_.resize(start);
+        line_.append(enclosingBytes_);
+        for (std::size_t at = 0; at < number.size();) {
+            if (number.compare(at, enclosingBytes_.size(), enclosingBytes_) == 0) {
+                line_.append(doubledEnclosingBytes_);
+                at += enclosingBytes_.size();
+            } else {
+                line_.push_back(number[at++]);
+            }
+        }
+        line_.append(enclosingBytes_);
     }
 
     cExportTextFile& file_;
     const CsvOptions& options_;
+    cFixedTextWriter numbers_;
     QString enclosing_;
     QString doubledEnclosing_;
-    QByteArray enclosingBytes_;
-    QByteArray delimiter_;
+    std::string enclosingBytes_;
+    std::string doubledEnclosingBytes_;
+    std::string delimiter_;
+    std::string line_;
 };
 
 void WriteCsvHeaders(const cFile& document, const TableBlock& block, cCsvWriter& csv) {
@@ -207,32 +226,28 @@ void WriteHtmlHeaders(const cFile& document, const TableBlock& block, cExportTex
 // Value rows go straight into the file buffer; the time text is escaped
 // only when it holds a character that HTML reserves.
 void WriteHtmlValueRows(const cFile& document, const TableBlock& block, cExportTextFile& file) {
-    const QChar separator = DecimalSeparator();
+    const cFixedTextWriter numbers(DecimalSeparator());
     const cAppSettings& settings = Settings();
     cTimeTextCache times(settings.DateFormat, settings.TimeFormat);
     const bool coloured = document.GetColoredTable();
+    std::string line;
     for (int row = block.firstRow; row <= block.lastRow; ++row) {
-        QByteArray& out = file.Buffer();
-        const QByteArray& time = times.Text(document.GetTime(row));
-        out.append("<tr>");
-        out.append(WhiteCell);
-        if (time.contains('<') || time.contains('>') || time.contains('&') || time.contains('"'))
-            out.append(Escaped(QString::fromUtf8(time)).toUtf8());
+        const std::string_view time = times.Text(document.GetTime(row));
+        line.assign("<tr>");
+        line.append(WhiteCell);
+        if (time.find_first_of("<>&\"") != std::string_view::npos)
+            line.append(Utf8(Escaped(QString::fromUtf8(time.data(), qsizetype(time.size())))));
         else
-            out.append(time);
-        out.append("</td>");
+            line.append(time);
+        line.append("</td>");
         for (int column = FirstItemColumn(block); column <= block.right; ++column) {
             const int item = column - 1;
-            if (coloured)
-                out.append(CellColourTag(document, item, row).toLatin1());
-            else
-                out.append(WhiteCell);
-            AppendFixedText(out, document.GetItemValue(item, row), document.GetItem(item).Digits,
-                            separator);
-            out.append("</td>");
+            line.append(coloured ? Utf8(CellColourTag(document, item, row)) : WhiteCell);
+            numbers.Append(line, document.GetItemValue(item, row), document.GetItem(item).Digits);
+            line.append("</td>");
         }
-        out.append("</tr>\n");
-        file.FlushIfFull();
+        line.append("</tr>\n");
+        AppendLine(file, line);
     }
 }
 
