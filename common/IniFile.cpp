@@ -109,7 +109,9 @@ bool cIniFile::Load(const QString& path) {
         mByteOrderMark = true;
         bytes.remove(0, Utf8ByteOrderMark.size());
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Only the first byte order mark is one; a second is text, kept as read.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
         mWindows1252 = true;

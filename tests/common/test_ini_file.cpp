@@ -124,6 +124,12 @@ TEST(IniFile, SaveRoundTripKeepsBytesAndEncoding) {
     EXPECT_EQ(ini.ReadString("A", "Name", ""), QStringLiteral("°"));
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(ReadBytes(path), utf8);
+    // A second byte order mark is text of the first line and is saved again.
+    const QByteArray twoMarks("\xEF\xBB\xBF\xEF\xBB\xBF[A]\nx=1\n");
+    ASSERT_TRUE(WriteBytes(path, twoMarks));
+    ASSERT_TRUE(ini.Load(path));
+    ASSERT_TRUE(ini.Save());
+    EXPECT_EQ(ReadBytes(path), twoMarks);
 }
 
 TEST(IniFile, FailedSaveLeavesTheOldFile) {
