@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -473,7 +474,7 @@ void TMainForm::Recaption() {
         else if (auto* button = qobject_cast<QToolButton*>(caption.target))
             SetToolButtonText(button, text);
         else if (auto* page = qobject_cast<QWidget*>(caption.target))
-            mPageControl->setTabText(mPageControl->indexOf(page), text);
+            mPageControl->setTabText(mPageControl->indexOf(page), WithoutClashingMnemonic(text));
     }
 }
 
@@ -490,6 +491,25 @@ void TMainForm::SetToolButtonText(QToolButton* button, const QString& text) {
             return;
         }
     }
+}
+
+// A page tab's mnemonic gives way to a command's shortcut in the same way:
+// the hidden Alt+T command opens the thermocouple calculator although
+// "&Table" underlines the T. The tab keeps its caption without the underline.
+QString TMainForm::WithoutClashingMnemonic(const QString& text) const {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+    if (mnemonic.isEmpty())
+        return text;
+    for (const QAction* action : std::as_const(actions_)) {
+        if (action->shortcut() == mnemonic) {
+            QString plain = text;
+            const qsizetype marker = plain.indexOf(QRegularExpression(QStringLiteral("&(?!&)")));
+            if (marker >= 0)
+                plain.remove(marker, 1);
+            return plain;
+        }
+    }
+    return text;
 }
 
 // ---- Update the view ----

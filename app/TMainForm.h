@@ -163,6 +163,7 @@ private:
     void FirstShow();
     void Recaption();
     void SetToolButtonText(QToolButton* button, const QString& text);
+    QString WithoutClashingMnemonic(const QString& text) const;
     void ApplyVisibleLanguages();
     bool DiscardQuestion(DiscardForm form);
     bool AfterLoad(bool loaded);

@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
@@ -666,6 +667,33 @@ bool cGraph::CopyToClipboard(int width, int height) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!document_ || !clipboard || width <= 0 || height <= 0)
         return false;
-    clipboard->setImage(Render(width, height, false));
+    const QImage image = Render(width, height, false);
+    const PictureFunction paintScreen = [this](QPainter& painter, int w, int h) {
+        return Prepare(document_, painter.device(), w, h, false) &&
+               Paint(painter, QRect(0, 0, w, h), true, false);
+    };
+    auto* mime = new QMimeData;
+    mime->setImageData(image);
+    mime->setData(QString::fromLatin1(MetafileMimeType), PaintMetafile(paintScreen, width, height));
+    clipboard->setMimeData(mime);
     return true;
+}
+
+PictureFunction cGraph::OutputPicture() {
+    return [this](QPainter& painter, int width, int height) {
+        return Prepare(document_, painter.device(), width, height, false) &&
+               Paint(painter, QRect(0, 0, width, height), true, true);
+    };
+}
+
+bool cGraph::ExportBmp(const QString& fileName, int width, int height) {
+    return document_ && ExportPictureBmp(OutputPicture(), width, height, fileName);
+}
+
+bool cGraph::ExportJpeg(const QString& fileName, int width, int height) {
+    return document_ && ExportPictureJpeg(OutputPicture(), width, height, fileName);
+}
+
+bool cGraph::ExportWmf(const QString& fileName, int width, int height) {
+    return document_ && ExportPictureWmf(OutputPicture(), width, height, fileName);
 }

@@ -9,6 +9,8 @@
 // so that a printer page gets the same layout as the screen, only finer.
 #pragma once
 
+#include "views/GraphExport.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -100,8 +102,15 @@ public:
     bool Print(QPrinter& printer);
     // The graph as the screen shows it, in an image of the given size.
     QImage Render(int width, int height, bool forOutput);
-    // Puts the screen picture of the given size on the clipboard as a bitmap.
+    // Puts the screen picture of the given size on the clipboard, as a bitmap
+    // and as a metafile.
     bool CopyToClipboard(int width, int height);
+    // The graph as printed (with header lines) in a picture file of the
+    // given size: 24-bit BMP, JPEG at quality 80, or a placeable metafile.
+    // False when the file cannot be written.
+    bool ExportBmp(const QString& fileName, int width, int height);
+    bool ExportJpeg(const QString& fileName, int width, int height);
+    bool ExportWmf(const QString& fileName, int width, int height);
     // Kept for the window's life cycle; the fonts are plain values here.
     void ReleaseFonts() {}
 
@@ -123,6 +132,8 @@ public:
     static QString AxisTag(int axis);
 
 private:
+    // Paints the graph as printed on any paint device (picture exports).
+    PictureFunction OutputPicture();
     struct Frame;
     void ComputeMetrics();
     Frame MakeFrame(int ticks) const;

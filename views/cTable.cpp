@@ -235,3 +235,17 @@ void cTable::DrawRaisedFrame(QPainter& painter, const QRect& rect) {
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.restore();
 }
+
+bool cTable::ExportXls(const TableBlock& block, const QString& fileName, TXLSfile& writer,
+                       bool asText, int* rowsWritten) const {
+    return document_ && ExportTableXls(*document_, block, fileName, writer, asText, rowsWritten);
+}
+
+bool cTable::ExportCsv(const TableBlock& block, const QString& fileName,
+                       const CsvOptions& options) const {
+    return document_ && ExportTableCsv(*document_, block, fileName, options);
+}
+
+bool cTable::ExportHtml(const TableBlock& block, const QString& fileName) const {
+    return document_ && ExportTableHtml(*document_, block, fileName);
+}

@@ -7,6 +7,8 @@
 // grid rows 0..3 are the header rows, grid row r >= 4 shows document row r - 4.
 #pragma once
 
+#include "views/TableExport.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -80,6 +82,17 @@ public:
     bool IsBlockItem(int item) const;
 
     static QColor HeaderBackground();
+
+    // ---- Exports of a block of the bound document ----
+
+    // Spreadsheet file, numbers as number cells or (asText) as formatted text
+    // cells; false when the file cannot be written or rows did not fit
+    // (*rowsWritten then tells how many did).
+    bool ExportXls(const TableBlock& block, const QString& fileName, TXLSfile& writer, bool asText,
+                   int* rowsWritten = nullptr) const;
+    bool ExportCsv(const TableBlock& block, const QString& fileName,
+                   const CsvOptions& options) const;
+    bool ExportHtml(const TableBlock& block, const QString& fileName) const;
 
 private:
     struct CellLook {

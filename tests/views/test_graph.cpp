@@ -1,5 +1,9 @@
 #include "ViewFixtures.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include "views/ColourRamp.h"
 #include "views/GraphText.h"
 #include "views/cGraph.h"
@@ -282,6 +286,25 @@ TEST_F(GraphTest, OutputGoesToAnyPaintDevice) {
 
     const QImage image = graph_.Render(320, 200, false);
     EXPECT_EQ(image.size(), QSize(320, 200));
+}
+
+TEST_F(GraphTest, ClipboardAndPictureFilesCarryTheGraph) {
+    Draw(800, 500);
+    ASSERT_TRUE(graph_.CopyToClipboard(400, 300));
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(400, 300));
+    // A placeable metafile starts with its key 0x9AC6CDD7, little-endian.
+    const QByteArray metafile = mime->data(QStringLiteral("image/x-wmf"));
+    ASSERT_GT(metafile.size(), 22);
+    EXPECT_EQ(metafile.left(4), QByteArray::fromHex("d7cdc69a"));
+
+    const QString wmf = dir_.filePath(QStringLiteral("graph.wmf"));
+    const QString bmp = dir_.filePath(QStringLiteral("graph.bmp"));
+    EXPECT_TRUE(graph_.ExportWmf(wmf, 640, 400));
+    EXPECT_TRUE(graph_.ExportBmp(bmp, 640, 400));
+    EXPECT_EQ(QImage(bmp).size(), QSize(640, 400));
+    EXPECT_FALSE(graph_.ExportBmp(dir_.filePath(QStringLiteral("missing/graph.bmp")), 640, 400));
 }
 
 } // namespace

@@ -542,3 +542,24 @@ TEST_F(MainFormTest, CommandShortcutsWinOverToolButtonMnemonics) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainFormTest, PageTabsLeaveAltTToTheThermocoupleCalculator) {
+    TMainForm& window = Show();
+    QTabWidget* pages = window.findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    for (int language : {0, 1, 2}) {
+        window.SetLanguage(language);
+        for (int tab = 0; tab < pages->count(); ++tab) {
+            const QString text = pages->tabText(tab);
+            EXPECT_NE(QKeySequence::mnemonic(text), QKeySequence(QStringLiteral("Alt+T")))
+                << language << " " << text.toStdString();
+        }
+    }
+    window.SetLanguage(1);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Table"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("&Graph"));
+}
+
+} // namespace

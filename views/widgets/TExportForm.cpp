@@ -282,8 +282,7 @@ bool TExportForm::RunPageExport(const QString& fileName) {
     bool written = false;
     if (page == XlsPage) {
         int rows = 0;
-        written =
-            ExportTableXls(document, block, fileName, *writer_, mXLSTextRadio->isChecked(), &rows);
+        written = table_->ExportXls(block, fileName, *writer_, mXLSTextRadio->isChecked(), &rows);
         const int wanted = ClampedBlock(document, block).RowCount();
         if (!written && rows > 0 && rows < wanted) {
             ShowMessage(GermanEnglish(
@@ -307,9 +306,9 @@ bool TExportForm::RunPageExport(const QString& fileName) {
         options.delimiter = mCSVDelimEdit->text().front();
         options.decimalSeparator = mCSVDecSepEdit->text().front();
         options.systemDateTime = mCSVSystemDTF->isChecked();
-        written = ExportTableCsv(document, block, fileName, options);
+        written = table_->ExportCsv(block, fileName, options);
     } else if (page == HtmlPage) {
-        written = ExportTableHtml(document, block, fileName);
+        written = table_->ExportHtml(block, fileName);
     } else {
         written = ExportPicture(fileName);
     }
@@ -323,21 +322,16 @@ bool TExportForm::RunPageExport(const QString& fileName) {
 bool TExportForm::ExportPicture(const QString& fileName) {
     if (!graph_)
         return false;
-    const cFile* document = table_->Document();
-    const PictureFunction paint = [this, document](QPainter& painter, int width, int height) {
-        return graph_->Prepare(document, painter.device(), width, height, false) &&
-               graph_->Paint(painter, QRect(0, 0, width, height), true, true);
-    };
     if (screen_)
         screen_->repaint();
     const int page = mPageControl->currentIndex();
     bool written = false;
     if (page == BmpPage)
-        written = ExportPictureBmp(paint, pictureWidth_, pictureHeight_, fileName);
+        written = graph_->ExportBmp(fileName, pictureWidth_, pictureHeight_);
     else if (page == JpgPage)
-        written = ExportPictureJpeg(paint, pictureWidth_, pictureHeight_, fileName);
+        written = graph_->ExportJpeg(fileName, pictureWidth_, pictureHeight_);
     else
-        written = ExportPictureWmf(paint, pictureWidth_, pictureHeight_, fileName);
+        written = graph_->ExportWmf(fileName, pictureWidth_, pictureHeight_);
     if (screen_)
         screen_->repaint();
     return written;
