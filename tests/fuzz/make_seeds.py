@@ -157,3 +157,32 @@ write("number", "limits", number(0, 0, -5, 30, 5e-324, "9" * 400))
 # ---- Windows-1252 ----
 write("windows1252", "all_bytes", bytes(range(256)))
 write("windows1252", "utf16_text", "Grüße € – “x” 😀".encode("utf-16-le") + b"\x00\xd8")
+
+# ---- formulas: slot, text \0 channel names joined by '|' \0 values (rows of 8 channels) ----
+
+
+def formula(slot, text, names, values):
+    return (struct.pack("<b", slot) + text.encode("utf-8") + b"\0" +
+            "|".join(names).encode("utf-8") + b"\0" +
+            b"".join(struct.pack("<d", v) for v in values))
+
+
+values = [20.5, 55.0, -3.0, 0.0, 1e300, float("nan"), float("inf"), -0.0,
+          21.0, 60.0, 2.0, 1.0, -1e-310, 5.0, 6.0, 7.0]
+write("formulas", "arithmetic", formula(0, "(M1 + 2.5) * M2 / (M3 - 1,5E+1) - -M64 ^ 2", [], values))
+write("formulas", "functions", formula(
+    5, "DEWPOINT(M1, M2) + ABSHUMIDITY(m1;m2) + sqrt(abs(M3)) + typektemp(M4) + "
+    "rtdohmtotemp(100,M5) + PI*D2R", [], values))
+write("formulas", "named_channels", formula(
+    63, "Temperatur * 2 + feuchte - Ä1 + M -3 + M 99999999", ["Temperatur", "Feuchte", "ä1", ""],
+    values))
+write("formulas", "faults", formula(
+    1, "1/0 + LN(-1) + EXP(1000) + 10^400 + M1/M4 + ASIN(2)", [], values))
+write("formulas", "incomplete", formula(2, "SQRT( 1 + (2 * ", [], values[:8]))
+write("formulas", "bad_slot", formula(-1, "1", [], []))
+write("formulas", "unknown_name", formula(3, "1 + NOSUCH(2)", ["A"], []))
+write("formulas", "too_deep", formula(4, "(" * 1001 + "1" + ")" * 1001, [], [1.0]))
+write("formulas", "deep_functions", formula(6, "SQRT(ABS(" * 500 + "M1" + "))" * 500, [], [4.0]))
+write("formulas", "too_long", formula(7, "M1+" * 2100 + "1", [], [2.0]))
+write("formulas", "long_stack", formula(
+    8, "1+(2*(3-(4/(5+(6*" * 150 + "M1" + "))))))" * 150, [], [3.0]))
