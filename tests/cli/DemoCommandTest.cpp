@@ -1,12 +1,15 @@
 // revode-cli demo run as a process: the recording is written completely and
 // identically on every run, and usage errors are reported as such.
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
+
+using namespace clitest;
 
 constexpr qint64 HeaderBytes = 18664;
 constexpr qint64 RecordBytes = 12;
@@ -14,18 +17,10 @@ constexpr qint64 RecordBytes = 12;
 constexpr qint64 DemoRows = 14 * 144;
 
 int RunDemo(const QStringList& args, QString* err = nullptr) {
-    QProcess process;
-    process.start(QStringLiteral(REVODE_CLI), QStringList{QStringLiteral("demo")} + args);
-    if (!process.waitForFinished(60000))
-        return -1;
+    const CliRun run = RunCli(QStringList{QStringLiteral("demo")} + args);
     if (err)
-        *err = QString::fromUtf8(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        *err = run.err;
+    return run.status;
 }
 
 } // namespace
@@ -39,10 +34,10 @@ TEST(DemoCommand, WritesTheSameCompleteRecordingEveryRun) {
     ASSERT_EQ(RunDemo({QStringLiteral("--output"), second}), 0);
 
     // ".zlv" is added to a name without it.
-    const QByteArray bytes = ReadAll(first + QStringLiteral(".zlv"));
+    const QByteArray bytes = Read(first + QStringLiteral(".zlv"));
     EXPECT_EQ(bytes.size(), HeaderBytes + DemoRows * 3 * RecordBytes);
     EXPECT_TRUE(bytes.startsWith("Voduzo6"));
-    EXPECT_EQ(bytes, ReadAll(second));
+    EXPECT_EQ(bytes, Read(second));
 }
 
 TEST(DemoCommand, RejectsMissingOrExtraArguments) {

@@ -3,8 +3,9 @@
 #include "document/ZlvBytes.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,9 @@ using namespace fixtures;
 
 namespace {
 
-struct EvalRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using namespace clitest;
 
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using EvalRun = CliRun;
 
 // Two rows: channel 0 = 20 / 21, channel 1 = 50 / 60, channel 63 = 7 / 8.
 QByteArray TwoRows() {
@@ -45,16 +38,7 @@ protected:
     }
 
     EvalRun Eval(const QString& text, const QStringList& options = {}) {
-        QProcess process;
-        process.start(QStringLiteral(REVODE_CLI),
-                      QStringList{"eval", text, "--ini", ini_} + options);
-        EvalRun run;
-        if (!process.waitForFinished(60000))
-            return run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return RunCli(QStringList{"eval", text, "--ini", ini_} + options, Output::Trimmed);
     }
 
     QTemporaryDir dir_;

@@ -3,43 +3,30 @@
 // bad requests are usage errors.
 #include "views/ExportReaders.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "CliRunner.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace clitest;
+
 using namespace exportreaders;
-
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(REVODE_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 class ExportCommand : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         demo_ = dir_->filePath(QStringLiteral("demo.zlv"));
-        ASSERT_EQ(RunCli({"demo", "-o", demo_}).status, 0);
+        ASSERT_EQ(RunTrimmed({"demo", "-o", demo_}).status, 0);
     }
     static void TearDownTestSuite() { delete dir_; }
     static QString Path(const char* name) { return dir_->filePath(QString::fromLatin1(name)); }
-    CliRun Export(const QStringList& args) { return RunCli(QStringList{"export", demo_} + args); }
+    CliRun Export(const QStringList& args) {
+        return RunTrimmed(QStringList{"export", demo_} + args);
+    }
 
     static QTemporaryDir* dir_;
     static QString demo_;
@@ -114,7 +101,8 @@ TEST_F(ExportCommand, BadRequests) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Export(c.args).status, c.status) << c.args.join(' ').toStdString();
-    EXPECT_EQ(RunCli({"export", Path("none.zlv"), "--format", "csv", "-o", Path("x")}).status, 1);
+    EXPECT_EQ(RunTrimmed({"export", Path("none.zlv"), "--format", "csv", "-o", Path("x")}).status,
+              1);
 }
 
 } // namespace

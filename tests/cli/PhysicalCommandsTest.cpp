@@ -1,31 +1,16 @@
 // revode-cli thermocouple, rtd and humidity run as a process: printed
 // values, and the exit statuses of bad input and bad usage.
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 
 #include <cmath>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(REVODE_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    run.err = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return run;
-}
+using namespace clitest;
 
 double Number(const CliRun& run) {
     bool ok = false;
@@ -47,13 +32,13 @@ TEST(ThermocoupleCommand, ReproducesTableValues) {
     };
     for (const Case& c : cases) {
         const QString type = QString::fromLatin1(c.type);
-        const CliRun forward = RunCli(
+        const CliRun forward = RunTrimmed(
             {"thermocouple", "--type", type, "--temperature", QString::number(c.temperature)});
         ASSERT_EQ(forward.status, 0) << forward.err.toStdString();
         EXPECT_NEAR(Number(forward) * 1000.0, c.millivolts, 0.001) << c.type << c.temperature;
 
-        const CliRun inverse = RunCli({"thermocouple", "--type", type, "--voltage",
-                                       QString::number(c.millivolts / 1000.0, 'g', 17)});
+        const CliRun inverse = RunTrimmed({"thermocouple", "--type", type, "--voltage",
+                                           QString::number(c.millivolts / 1000.0, 'g', 17)});
         ASSERT_EQ(inverse.status, 0) << inverse.err.toStdString();
         EXPECT_NEAR(Number(inverse), c.temperature, 0.05) << c.type << c.millivolts;
     }
@@ -61,11 +46,11 @@ TEST(ThermocoupleCommand, ReproducesTableValues) {
 
 TEST(ThermocoupleCommand, TableLookupAndPrintFormat) {
     const CliRun table =
-        RunCli({"thermocouple", "--type", "k", "--voltage", "0.004096", "--table"});
+        RunTrimmed({"thermocouple", "--type", "k", "--voltage", "0.004096", "--table"});
     ASSERT_EQ(table.status, 0) << table.err.toStdString();
     EXPECT_NEAR(Number(table), 100.0, 0.01);
     // Ten significant digits in C notation.
-    const CliRun volts = RunCli({"thermocouple", "--type", "K", "--temperature", "100"});
+    const CliRun volts = RunTrimmed({"thermocouple", "--type", "K", "--temperature", "100"});
     EXPECT_EQ(volts.out, QStringLiteral("0.004096230219"));
 }
 
@@ -91,7 +76,7 @@ TEST(ThermocoupleCommand, ErrorsAndExitStatuses) {
         {{"humidity", "--temperature", "20"}, 2},
     };
     for (const Case& c : cases) {
-        const CliRun run = RunCli(c.args);
+        const CliRun run = RunTrimmed(c.args);
         EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("revode-cli")))
@@ -100,16 +85,16 @@ TEST(ThermocoupleCommand, ErrorsAndExitStatuses) {
 }
 
 TEST(RtdCommand, BothDirections) {
-    const CliRun ohms = RunCli({"rtd", "--r0", "100", "--temperature", "100"});
+    const CliRun ohms = RunTrimmed({"rtd", "--r0", "100", "--temperature", "100"});
     ASSERT_EQ(ohms.status, 0) << ohms.err.toStdString();
     EXPECT_NEAR(Number(ohms), 138.5055, 1e-4);
-    const CliRun degrees = RunCli({"rtd", "--r0", "100", "--resistance", "138.5055"});
+    const CliRun degrees = RunTrimmed({"rtd", "--r0", "100", "--resistance", "138.5055"});
     ASSERT_EQ(degrees.status, 0) << degrees.err.toStdString();
     EXPECT_NEAR(Number(degrees), 100.0, 1e-3);
 }
 
 TEST(HumidityCommand, PrintsThreeLines) {
-    const CliRun run = RunCli({"humidity", "--temperature", "20", "--rh", "50"});
+    const CliRun run = RunTrimmed({"humidity", "--temperature", "20", "--rh", "50"});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QStringList lines = run.out.split('\n');
     ASSERT_EQ(lines.size(), 3);

@@ -1,30 +1,15 @@
 // revode-cli render run as a process on a demonstration recording.
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CliRun Cli(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(REVODE_CLI), args);
-    CliRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using namespace clitest;
 
 class RenderCommand : public ::testing::Test {
 protected:
@@ -36,7 +21,7 @@ protected:
         ini.write("[App]\nLanguage=1\nTimeFormat=hh:nn:ss\n");
         ini.close();
         data_ = dir_.filePath("demo.zlv");
-        const CliRun demo = Cli({"demo", "-o", data_, "--ini", ini_});
+        const CliRun demo = RunCli({"demo", "-o", data_, "--ini", ini_});
         ASSERT_EQ(demo.status, 0) << demo.err.toStdString();
     }
     // Share of pixels in a rectangle that are neither white nor near-white.
@@ -55,7 +40,7 @@ protected:
 
 TEST_F(RenderCommand, PaintsGraphAndTableIntoPngs) {
     const QString graphPng = dir_.filePath("graph.png");
-    CliRun run = Cli(
+    CliRun run = RunCli(
         {"render", data_, "--view", "graph", "-o", graphPng, "--size", "900x500", "--ini", ini_});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QImage graph(graphPng);
@@ -66,7 +51,7 @@ TEST_F(RenderCommand, PaintsGraphAndTableIntoPngs) {
     EXPECT_LT(ink, 0.5);
 
     const QString tablePng = dir_.filePath("table.png");
-    run = Cli({"render", data_, "--view", "table", "-o", tablePng, "--ini", ini_});
+    run = RunCli({"render", data_, "--view", "table", "-o", tablePng, "--ini", ini_});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QImage table(tablePng);
     ASSERT_EQ(table.size(), QSize(1280, 800)); // the default size
@@ -89,7 +74,7 @@ TEST_F(RenderCommand, RejectsBadUsageAndUnreadableFiles) {
         {{"render", data_, "--view", "graph", "-o", dir_.filePath("no/such/dir/x.png")}, 1},
     };
     for (const auto& c : cases) {
-        const CliRun run = Cli(c.args + QStringList{"--ini", ini_});
+        const CliRun run = RunCli(c.args + QStringList{"--ini", ini_});
         EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_FALSE(run.err.isEmpty());
     }

@@ -1,11 +1,14 @@
 // revode-cli settings run as a process against --ini files.
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
+
+using namespace clitest;
 
 struct SettingsRun {
     int status = -1;
@@ -14,15 +17,8 @@ struct SettingsRun {
 };
 
 SettingsRun RunSettings(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(REVODE_CLI), QStringList{"settings"} + args);
-    SettingsRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const CliRun run = RunCli(QStringList{"settings"} + args);
+    return {run.status, run.out.split('\n', Qt::SkipEmptyParts), run.err};
 }
 
 QString WriteIni(const QTemporaryDir& dir, const QByteArray& text) {

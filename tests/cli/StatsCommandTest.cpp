@@ -2,8 +2,9 @@
 #include "document/ZlvBytes.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,14 @@ using namespace fixtures;
 
 namespace {
 
+using namespace clitest;
+
 constexpr double Day0 = 45299.0; // 2024-01-08 00:00
 
-struct StatsRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using StatsRun = CliRun;
 
 StatsRun RunStats(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(REVODE_CLI), QStringList{"stats"} + args);
-    StatsRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    return RunCli(QStringList{"stats"} + args);
 }
 
 // Four hourly rows with the values 1, 2, 3, 4 on channel 0 (item 0).
