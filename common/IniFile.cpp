@@ -1,9 +1,10 @@
 #include "common/IniFile.h"
 
+#include "common/ReplaceFile.h"
+
 #include "common/Windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <limits>
@@ -272,12 +273,5 @@ bool cIniFile::SaveAs(const QString& path) const {
     QByteArray bytes = mWindows1252 ? ToWindows1252(Text()) : Text().toUtf8();
     if (mByteOrderMark)
         bytes.prepend(Utf8ByteOrderMark.data(), Utf8ByteOrderMark.size());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFileContents(path, bytes);
 }

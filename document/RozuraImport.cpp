@@ -2,6 +2,7 @@
 
 #include "common/base/DayTime.h"
 #include "document/ZlvFormat.h"
+#include "document/ZlvIO.h"
 #include "document/cSafeFileWriter.h"
 
 #include <QFile>
@@ -89,22 +90,11 @@ ItemDesc ConvertColumn(const char* column) {
     return item;
 }
 
-std::int64_t ReadFully(QFile& file, char* data, std::int64_t size) {
-    std::int64_t total = 0;
-    while (total < size) {
-        const qint64 got = file.read(data + total, size - total);
-        if (got <= 0)
-            break;
-        total += got;
-    }
-    return total;
-}
-
 // Calls `visit` for every whole 6-byte record from the current position on.
 template <typename Visit> void ForEachRecord(QFile& file, Visit visit) {
     std::vector<char> block(static_cast<std::size_t>(BlockRecords * RecordSize));
     for (;;) {
-        const std::int64_t got = ReadFully(file, block.data(), BlockRecords * RecordSize);
+        const std::int64_t got = zlv::ReadFully(file, block.data(), BlockRecords * RecordSize);
         const std::int64_t records = got / RecordSize;
         for (std::int64_t i = 0; i < records; ++i) {
             if (!visit(block.data() + i * RecordSize))
@@ -215,7 +205,7 @@ QString ConvertToDataFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     std::vector<char> mrtHeader(HeaderSize);
-    if (ReadFully(file, mrtHeader.data(), HeaderSize) != HeaderSize ||
+    if (zlv::ReadFully(file, mrtHeader.data(), HeaderSize) != HeaderSize ||
         std::memcmp(mrtHeader.data(), Magic, sizeof Magic) != 0)
         return QString();
     cSafeFileWriter writer(target);

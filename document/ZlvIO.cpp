@@ -21,18 +21,6 @@ constexpr std::int64_t ReadBlockSize = std::int64_t(RecordSize) * MaxRecordsPerR
 constexpr std::int32_t RowsPerWriteBlock = 4096;
 constexpr std::int32_t MaxRows = std::numeric_limits<std::int32_t>::max() - 1;
 
-// Reads until `size` bytes arrived or the file ends; returns the bytes read.
-std::int64_t ReadFully(QIODevice& file, char* data, std::int64_t size) {
-    std::int64_t total = 0;
-    while (total < size) {
-        const qint64 got = file.read(data + total, size - total);
-        if (got <= 0)
-            break;
-        total += got;
-    }
-    return total;
-}
-
 // Channels of the first row when the record area starts with a row; used to
 // recognise a file of this program's shape (every row has the same channels).
 std::vector<int> ChannelsOfFirstRow(const char* data, std::int64_t records) {
@@ -153,6 +141,17 @@ bool WriteDocument(cSafeFileWriter& writer, const FileHeader& header, const cDat
         }
     }
     return writer.Write(block.data(), out - block.data());
+}
+
+std::int64_t ReadFully(QIODevice& file, char* data, std::int64_t size) {
+    std::int64_t total = 0;
+    while (total < size) {
+        const qint64 got = file.read(data + total, size - total);
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    return total;
 }
 
 } // namespace zlv

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class QIODevice;
+
+class QIODevice;
 class cDatas;
 class cSafeFileWriter;
 
@@ -28,5 +30,8 @@ std::int32_t ReadRecords(QIODevice& file, std::int32_t rowHint, cDatas& datas);
 // every channel that holds any data, in channel order. False when a write
 // failed.
 bool WriteDocument(cSafeFileWriter& writer, const FileHeader& header, const cDatas& datas);
+
+// Reads until `size` bytes arrived or the file ends; returns the bytes read.
+std::int64_t ReadFully(QIODevice& file, char* data, std::int64_t size);
 
 } // namespace zlv

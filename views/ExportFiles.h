@@ -2,6 +2,8 @@
 // file so that a failed export never leaves a damaged file behind.
 #pragma once
 
+#include "common/ReplaceFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,8 +21,3 @@ inline constexpr const char* Wmf = ".wmf";
 // neither its lower-case nor its upper-case form anywhere: "report" becomes
 // "report.csv", "report.txt" becomes "report.txt.csv", "old.CSV.bak" stays.
 QString WithExportExtension(const QString& fileName, const char* extension);
-
-// Writes bytes to a temporary file beside `fileName` and renames it over the
-// target only when every write succeeded; false on any failure, and then the
-// previous file (if any) is untouched.
-bool ReplaceFileContents(const QString& fileName, const QByteArray& bytes);
