@@ -1,6 +1,7 @@
-// A private folder for fuzz targets whose code under test reads and writes
-// files: on the memory file system when there is one, so that the many runs
-// per second do not wear a disk. Removed when the program ends normally.
+// A private folder for one run of a fuzz target whose code under test reads
+// and writes files: on the memory file system when there is one, so that the
+// many runs per second do not wear a disk. Removed with the object, so that
+// nothing is left behind when the fuzzer ends the process without cleaning up.
 #pragma once
 
 #include <QByteArray>
@@ -11,17 +12,21 @@
 
 namespace fuzz {
 
-inline const QString& ScratchFolder() {
-    static const QString memoryFolder = QStringLiteral("/dev/shm");
-    static QTemporaryDir folder((QDir(memoryFolder).exists() ? memoryFolder : QDir::tempPath()) +
-                                QStringLiteral("/revode-fuzz-XXXXXX"));
-    static const QString path = folder.path();
-    return path;
-}
+class cScratchFolder {
+public:
+    cScratchFolder() : folder_(Template()) {}
 
-inline QString ScratchPath(const QString& name) {
-    return ScratchFolder() + QLatin1Char('/') + name;
-}
+    QString Path(const QString& name) const { return folder_.filePath(name); }
+
+private:
+    static QString Template() {
+        const QString memoryFolder = QStringLiteral("/dev/shm");
+        return (QDir(memoryFolder).exists() ? memoryFolder : QDir::tempPath()) +
+               QStringLiteral("/revode-fuzz-XXXXXX");
+    }
+
+    QTemporaryDir folder_;
+};
 
 inline bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

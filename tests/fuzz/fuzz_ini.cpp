@@ -46,8 +46,9 @@ bool IsSubsequence(const QStringList& part, const QStringList& whole) {
 }
 
 void CheckFileRoundTrip(const QByteArray& bytes) {
-    const QString path = fuzz::ScratchPath(QStringLiteral("in.ini"));
-    const QString copy = fuzz::ScratchPath(QStringLiteral("out.ini"));
+    const fuzz::cScratchFolder scratch;
+    const QString path = scratch.Path(QStringLiteral("in.ini"));
+    const QString copy = scratch.Path(QStringLiteral("out.ini"));
     FUZZ_CHECK(fuzz::WriteWholeFile(path, bytes));
     cIniFile ini;
     FUZZ_CHECK(ini.Load(path));

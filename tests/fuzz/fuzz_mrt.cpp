@@ -44,9 +44,9 @@ Expected ExpectedOutput(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString source = fuzz::ScratchPath(QStringLiteral("import.mrt"));
-    const QString target = fuzz::ScratchPath(QStringLiteral("import.zlv"));
-    QFile::remove(target);
+    const fuzz::cScratchFolder scratch;
+    const QString source = scratch.Path(QStringLiteral("import.mrt"));
+    const QString target = scratch.Path(QStringLiteral("import.zlv"));
     FUZZ_CHECK(fuzz::WriteWholeFile(
         source, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
 

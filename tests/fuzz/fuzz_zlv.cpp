@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     CheckConsistent(*original, size);
 
-    const QString path = fuzz::ScratchPath(QStringLiteral("roundtrip.zlv"));
+    const fuzz::cScratchFolder scratch;
+    const QString path = scratch.Path(QStringLiteral("roundtrip.zlv"));
     cSafeFileWriter writer(path);
     FUZZ_CHECK(writer.Open());
     FUZZ_CHECK(zlv::WriteDocument(writer, original->header, original->datas));
