@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libftdi1-dev libusb-1.0-0-dev libjpeg62-turbo-dev libblkid-dev
     fonts-dejavu-core xvfb xauth poppler-utils
-    libmuparser-dev python3 python3-numpy python3-pandas
+    libmuparser-dev python3 python3-numpy python3-pandas time
 )
 
 missing=()
