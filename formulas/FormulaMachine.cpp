@@ -83,6 +83,21 @@ bool CallsFunction(std::int32_t operation) {
     }
 }
 
+// The humidity and wood functions guard themselves: they give a finite
+// value or 0, and leave the caller's floating-point status as it was.
+bool GuardsItself(std::int32_t operation) {
+    switch (operation) {
+    case F::OpAbsoluteHumidity:
+    case F::OpDewPoint:
+    case F::OpVapourPressure:
+    case F::OpHardwoodMoisture:
+    case F::OpSoftwoodMoisture:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Applies an arithmetic step with a constant to a pushed constant, when the
 // step is one of + - * / (or their combination) and the result is a finite
 // number: the same operation then gives the same value without any fault at
@@ -448,11 +463,21 @@ void PrepareFormulaProgram(FormulaProgram& program) {
     }
     program.callsFunctions = false;
     program.readsStatus = false;
+    // A program that only hands stored values and constants to functions that
+    // guard themselves (DEWPOINT(M1,M2)) raises no fault of its own: nothing
+    // of ours computes before or after the calls, so the status need not be
+    // read.
+    bool onlyGuardedCalls = true;
     for (const FormulaStep& step : program.steps) {
         program.callsFunctions = program.callsFunctions || CallsFunction(step.operation);
         program.readsStatus =
             program.readsStatus || CallsFunction(step.operation) || step.operation == F::OpDivide;
+        onlyGuardedCalls = onlyGuardedCalls &&
+                           (step.operation == F::OpEnd || step.operation == F::OpPushConstant ||
+                            step.operation == F::OpPushChannel || GuardsItself(step.operation));
     }
+    if (onlyGuardedCalls)
+        program.readsStatus = false;
     program.plain =
         !program.readsStatus && program.underflow == 0 && program.highest + 1 <= SmallStack;
 }
@@ -465,9 +490,11 @@ double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) cons
         return 0.0;
     if (!program.plain)
         return RunGeneral(program, datas, row);
-    // Plain arithmetic: every fault shows in the result, no status is read.
+    // Plain arithmetic, or stored values handed to self-guarding functions:
+    // every fault shows in the result, no status is read.
     double stack[SmallStack];
-    const RunResult result = Run<false>(program, datas, row, stack);
+    const RunResult result = program.callsFunctions ? Run<true>(program, datas, row, stack)
+                                                    : Run<false>(program, datas, row, stack);
     if (result.stopped)
         return 0.0;
     if (std::isfinite(result.top))

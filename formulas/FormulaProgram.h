@@ -70,7 +70,7 @@ struct FormulaProgram {
     // lose it, and a computed divisor is the only kind that can be one).
     bool readsStatus = true;
     // Neither reads the status nor underflows, and fits the small stack: the
-    // evaluator's fastest path.
+    // evaluator's fastest path (which may still call self-guarding functions).
     bool plain = false;
 
     // The compiled form, after the fields the evaluator reads on every row.

@@ -195,6 +195,28 @@ TEST_F(FormulaLanguage, PhysicalFunctionsByBothNames) {
     EXPECT_EQ(Value("RTDOHMTOTEMP(100 ,1000)+1"), 0.0);
 }
 
+TEST_F(FormulaLanguage, StoredValuesThatAreNotNumbersGiveZeroThroughEveryPath) {
+    datas.SetValue(4, 0, std::numeric_limits<double>::quiet_NaN());
+    datas.SetValue(5, 0, std::numeric_limits<double>::infinity());
+    datas.SetValue(6, 0, 1e308);
+    // Calls fed straight from the store, calls after arithmetic of ours and
+    // calls with ours after them: a fault anywhere gives 0, whether or not
+    // the status is left raised from before.
+    const char* texts[] = {"DEWPOINT(M5,M2)",    "DEWPOINT(M6,M2)",    "DEWPOINT(M7*10 ,M2)",
+                           "DEWPOINT(M6,M2)*1",  "ABSHUMIDITY(M5,M5)", "GASPRESSURE(M6,M2)",
+                           "DEWPOINT(M1,M2)*M6", "HARTHOLZ(M6,M6)"};
+    for (const char* text : texts) {
+        EXPECT_EQ(Value(text), 0.0) << text;
+        std::feraiseexcept(FE_INVALID | FE_OVERFLOW);
+        EXPECT_EQ(Value(text), 0.0) << text << " with faults pending";
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+    // Finite values through the unchecked path are the plain function values.
+    std::feraiseexcept(FE_DIVBYZERO);
+    EXPECT_DOUBLE_EQ(Value("DEWPOINT(M1,M2)"), DewPoint(3, 4));
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 TEST_F(FormulaLanguage, SyntaxErrorsReportWhereParsingStopped) {
     const struct {
         const char* text;
