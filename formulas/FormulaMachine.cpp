@@ -480,6 +480,14 @@ void PrepareFormulaProgram(FormulaProgram& program) {
         program.readsStatus = false;
     program.plain =
         !program.readsStatus && program.underflow == 0 && program.highest + 1 <= SmallStack;
+    program.scaledChannel = -1;
+    if (program.plain && program.steps.size() == 2 &&
+        program.steps[0].operation == FormulaStep::PushChannelMultiplyAdd &&
+        program.steps[1].operation == F::OpEnd) {
+        program.scaledChannel = program.steps[0].channel;
+        program.scale = program.steps[0].value;
+        program.offset = program.steps[0].offset;
+    }
 }
 
 double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) const {
@@ -488,6 +496,14 @@ double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) cons
     const FormulaProgram& program = programs_[slot];
     if (!program.complete)
         return 0.0;
+    if (program.scaledChannel >= 0) {
+        const double value =
+            datas.GetValue(program.scaledChannel, row) * program.scale + program.offset;
+        if (std::isfinite(value))
+            return value;
+        fpstatus::Clear(); // the faults behind a non-finite result
+        return 0.0;
+    }
     if (!program.plain)
         return RunGeneral(program, datas, row);
     // Plain arithmetic, or stored values handed to self-guarding functions:

@@ -72,6 +72,12 @@ struct FormulaProgram {
     // Neither reads the status nor underflows, and fits the small stack: the
     // evaluator's fastest path (which may still call self-guarding functions).
     bool plain = false;
+    // A program that only scales one channel, channel * scale + offset (unit
+    // conversions such as M1*1.8+32): its channel, else -1. It is computed
+    // without the step machine, with the same arithmetic.
+    int scaledChannel = -1;
+    double scale = 1.0;
+    double offset = 0.0;
 
     // The compiled form, after the fields the evaluator reads on every row.
     std::array<cFormulas::Instruction, cFormulas::ProgramSize> code{};
