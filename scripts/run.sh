@@ -5,9 +5,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build"
 demo="$root/build/demo/demo.zlv"
-if "$root/build/tools/cli/revode-cli" --help 2>/dev/null | grep -q '^  demo '; then
-    mkdir -p "$(dirname "$demo")"
-    "$root/build/tools/cli/revode-cli" demo -o "$demo" >/dev/null
-    exec "$root/build/app/revode" "$demo"
-fi
-exec "$root/build/app/revode"
+mkdir -p "$(dirname "$demo")"
+"$root/build/tools/cli/revode-cli" demo -o "$demo" >/dev/null
+exec "$root/build/app/revode" "$demo"
