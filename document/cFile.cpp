@@ -141,8 +141,8 @@ void cFile::CalcRanges() {
         CalcFormulaRanges();
 }
 
-// Range over the channel's own count. Row 0 seeds both limits (0.0 when it is
-// not a number). The seed is a number, so "not (v >= min)" is "v < min" for
+// Range over the channel's own count. Row 0 starts both limits (0.0 when it is
+// not a number). That start is a number, so "not (v >= min)" is "v < min" for
 // every number v, and a value that is not a number fails both comparisons.
 void cFile::CalcChannelRanges() {
     for (int channel = 0; channel < ChannelCount; ++channel) {

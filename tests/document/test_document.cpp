@@ -139,11 +139,11 @@ TEST_F(DocumentTest, MoveItemShiftsTheDescriptorsBetween) {
 
 TEST_F(DocumentTest, ChannelRangesSkipNumbersThatAreNot) {
     cFile file;
-    // Row 0 seeds both limits; NaN in later rows is skipped.
+    // Row 0 starts both limits; NaN in later rows is skipped.
     file.SetValue(0, 0, 5.0);
     file.SetValue(0, 1, NaN);
     file.SetValue(0, 2, NaN);
-    // A NaN in row 0 seeds 0.0.
+    // A NaN in row 0 starts them at 0.0.
     file.SetValue(1, 0, NaN);
     file.SetValue(1, 1, 2.0);
     file.SetValue(1, 2, 3.0);

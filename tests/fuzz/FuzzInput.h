@@ -1,6 +1,6 @@
 // Helpers shared by the fuzz targets: cutting an input into fields and
 // checking properties. A failed check aborts, which the fuzzer records as a
-// crash with its input and the seed runner reports as a failed run.
+// crash with its input and the corpus runner reports as a failed run.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // revode-cli demo -o FILE: writes a demonstration recording, two weeks of
 // temperature and relative humidity every 10 minutes from a greenhouse-like
 // site, with a dew-point formula item and a description. The weather is
-// simulated from a fixed seed, so every run writes the same file.
+// simulated from a fixed generator start value, so every run writes the same file.
 #include "CliArgs.h"
 #include "CliCommand.h"
 
@@ -24,7 +24,7 @@ constexpr int Days = 14;
 constexpr int MinutesPerRow = 10;
 constexpr int RowsPerDay = 24 * 60 / MinutesPerRow;
 constexpr int Rows = Days * RowsPerDay;
-constexpr std::uint32_t Seed = 20240506;
+constexpr std::uint32_t GeneratorStart = 20240506;
 constexpr daytime::DateTimeParts Start{2024, 5, 6, 0, 0, 0, 0};
 
 constexpr int TemperatureChannel = 0;
@@ -38,7 +38,7 @@ constexpr std::uint32_t DewPointColour = 0x00309030;
 // whose sequence the C++ standard fixes, so the file is the same everywhere.
 class cDemoRandom {
 public:
-    explicit cDemoRandom(std::uint32_t seed) : engine_(seed) {}
+    explicit cDemoRandom(std::uint32_t start) : engine_(start) {}
     double Uniform() { return (double(engine_()) + 0.5) / 4294967296.0; }
     double Normal() {
         const double u1 = Uniform();
@@ -68,7 +68,7 @@ struct Sample {
 // Cloud cover of each day (0 clear .. 1 overcast), blended smoothly between
 // days; sunny days swing wide and dry, overcast days stay flat and humid.
 std::vector<Sample> SimulateWeather() {
-    cDemoRandom random(Seed);
+    cDemoRandom random(GeneratorStart);
     std::vector<double> cloud(Days + 1);
     for (double& c : cloud)
         c = random.Uniform();
@@ -194,16 +194,16 @@ int RunDemo(const QStringList& args) {
     return cli::ExitOk;
 }
 
-const cli::CliCommand
-    command("demo", "write a demonstration recording (.zlv)",
-            "Usage: revode-cli demo -o FILE [--ini PATH]\n"
-            "\n"
-            "Writes two weeks of simulated temperature and humidity readings (one row\n"
-            "every 10 minutes, 2016 rows) with a dew-point formula item and a\n"
-            "description to FILE (\".zlv\" is added when missing). The simulation uses\n"
-            "a fixed seed: every run writes the same file. The dew-point item uses the\n"
-            "first formula of the settings whose text contains DEWPOINT or TAUPUNKT,\n"
-            "else formula 1.",
-            RunDemo);
+const cli::CliCommand command(
+    "demo", "write a demonstration recording (.zlv)",
+    "Usage: revode-cli demo -o FILE [--ini PATH]\n"
+    "\n"
+    "Writes two weeks of simulated temperature and humidity readings (one row\n"
+    "every 10 minutes, 2016 rows) with a dew-point formula item and a\n"
+    "description to FILE (\".zlv\" is added when missing). The simulation uses\n"
+    "a fixed generator start value: every run writes the same file. The dew-point item uses the\n"
+    "first formula of the settings whose text contains DEWPOINT or TAUPUNKT,\n"
+    "else formula 1.",
+    RunDemo);
 
 } // namespace

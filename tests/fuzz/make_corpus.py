@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the fuzz targets into corpus/<target>/.
+"""Writes the starting inputs of the fuzz targets into corpus/<target>/.
 
-The seeds are small, valid or nearly valid inputs built from the documented
+The inputs are small, valid or nearly valid inputs built from the documented
 layouts, so that the fuzzer starts inside each format. Reproducers of faults
 found later are added beside them by hand (crash-*, timeout-* files) and are
 not touched here.

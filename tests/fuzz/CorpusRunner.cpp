@@ -1,6 +1,6 @@
 // main() of a fuzz target built without libFuzzer: runs every file named on
 // the command line, and every file of every folder named there, once through
-// LLVMFuzzerTestOneInput. CTest runs the committed seed folders this way under
+// LLVMFuzzerTestOneInput. CTest runs the committed corpus folders this way under
 // the ordinary (sanitizer) build; a property violation aborts the run.
 #include <algorithm>
 #include <cstdint>
