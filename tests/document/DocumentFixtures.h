@@ -2,6 +2,8 @@
 // folder, file helpers and the byte-level builders of ZlvBytes.h.
 #pragma once
 
+#include "TestSettings.h"
+
 #include "ZlvBytes.h"
 #include "app/settings/cAppSettings.h"
 
@@ -34,11 +36,7 @@ class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        const QString ini = dir_.filePath(QStringLiteral("defaults.ini"));
-        WriteFile(ini, QByteArray());
-        settings_ =
-            std::make_unique<cAppSettings>(cAppSettings::Paths{dir_.path(), dir_.path(), ini});
-        SetSettings(settings_.get());
+        settings_ = InstallTestSettings(dir_.path());
     }
     void TearDown() override { SetSettings(nullptr); }
 

@@ -4,7 +4,9 @@
 #include "document/cFile.h"
 #include "document/cStatValues.h"
 
+#include "TestSettings.h"
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,14 +22,12 @@ class StatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        settings_ = std::make_unique<cAppSettings>(
-            cAppSettings::Paths{dir_.path(), dir_.path(), QString()});
+        settings_ = InstallTestSettings(dir_.path());
         settings_->Language = 1;
         settings_->FullStat = true;
         settings_->DateFormat = QStringLiteral("yyyy-mm-dd");
         settings_->TimeFormat = QStringLiteral("hh:nn:ss");
         settings_->FormulaTexts[0] = QStringLiteral("M1*2");
-        SetSettings(settings_.get());
         file_ = std::make_unique<cFile>();
     }
     void TearDown() override {

@@ -3,7 +3,9 @@
 #include "app/settings/Texts.h"
 #include "app/settings/cAppSettings.h"
 
+#include "TestSettings.h"
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,9 +17,7 @@ class LStringTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        settings_ = std::make_unique<cAppSettings>(
-            cAppSettings::Paths{dir_.path(), dir_.path(), QString()});
-        SetSettings(settings_.get());
+        settings_ = InstallTestSettings(dir_.path());
     }
     void TearDown() override { SetSettings(nullptr); }
     void SetLanguage(int language) { settings_->Language = language; }

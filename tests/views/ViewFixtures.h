@@ -2,6 +2,8 @@
 // folder and a small measurement document built in code.
 #pragma once
 
+#include "TestSettings.h"
+
 #include "app/settings/cAppSettings.h"
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
@@ -19,13 +21,7 @@ class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        const QString ini = dir_.filePath(QStringLiteral("defaults.ini"));
-        QFile file(ini);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        settings_ =
-            std::make_unique<cAppSettings>(cAppSettings::Paths{dir_.path(), dir_.path(), ini});
-        SetSettings(settings_.get());
+        settings_ = InstallTestSettings(dir_.path());
         settings_->Language = 1;
         settings_->DateFormat = QStringLiteral("yyyy-mm-dd");
         settings_->TimeFormat = QStringLiteral("hh:nn:ss");

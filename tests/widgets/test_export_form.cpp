@@ -11,6 +11,7 @@
 #include "views/widgets/TGraphView.h"
 #include "views/widgets/TTableGrid.h"
 
+#include "TestSettings.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,13 +32,11 @@ class ExportFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        settings_ = std::make_unique<cAppSettings>(
-            cAppSettings::Paths{dir_.path(), dir_.path(), QString()});
+        settings_ = InstallTestSettings(dir_.path());
         settings_->Language = 1;
         settings_->VisibleColumns = 4;
         settings_->DateFormat = QStringLiteral("yyyy-mm-dd");
         settings_->TimeFormat = QStringLiteral("hh:nn:ss");
-        SetSettings(settings_.get());
         file_ = std::make_unique<cFile>();
         Fill(100);
         grid_ = std::make_unique<TTableGrid>();

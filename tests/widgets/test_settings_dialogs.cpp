@@ -14,6 +14,7 @@
 #include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
 
+#include "TestSettings.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,12 +55,7 @@ class SettingsDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        const QString ini = dir_.filePath(QStringLiteral("defaults.ini"));
-        QFile file(ini);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        settings_ =
-            std::make_unique<cAppSettings>(cAppSettings::Paths{dir_.path(), dir_.path(), ini});
+        settings_ = InstallTestSettings(dir_.path());
         settings_->Language = 1;
         settings_->VisibleChannels = 8;
         settings_->VisibleFormulas = 8;
@@ -68,7 +65,6 @@ protected:
             settings_->FormulaNames[size_t(i)] = QStringLiteral("Form%1").arg(i);
             settings_->FormulaTexts[size_t(i)] = QStringLiteral("M1+%1").arg(i);
         }
-        SetSettings(settings_.get());
         document_ = std::make_unique<cFile>();
     }
     void TearDown() override {

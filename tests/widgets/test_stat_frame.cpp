@@ -5,6 +5,7 @@
 #include "views/ColourRamp.h"
 #include "views/widgets/TStatFrame.h"
 
+#include "TestSettings.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,14 +28,12 @@ class StatFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        settings_ = std::make_unique<cAppSettings>(
-            cAppSettings::Paths{dir_.path(), dir_.path(), QString()});
+        settings_ = InstallTestSettings(dir_.path());
         settings_->Language = 1;
         settings_->FullStat = true;
         settings_->VisibleDigits = 1;
         settings_->DateFormat = QStringLiteral("yyyy-mm-dd");
         settings_->TimeFormat = QStringLiteral("hh:nn:ss");
-        SetSettings(settings_.get());
         file_ = std::make_unique<cFile>();
         for (int row = 0; row < 4; ++row) {
             file_->SetTime(row, Day0 + row * Hour);

@@ -9,12 +9,14 @@
 #include "views/widgets/TGraphView.h"
 #include "views/widgets/TTableGrid.h"
 
+#include "TestSettings.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,13 +40,11 @@ class GridWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        settings_ = std::make_unique<cAppSettings>(
-            cAppSettings::Paths{dir_.path(), dir_.path(), QString()});
+        settings_ = InstallTestSettings(dir_.path());
         settings_->Language = 1;
         settings_->VisibleColumns = 4;
         settings_->DateFormat = QStringLiteral("yyyy-mm-dd");
         settings_->TimeFormat = QStringLiteral("hh:nn:ss");
-        SetSettings(settings_.get());
         file_ = std::make_unique<cFile>();
         const char* titles[] = {"A", "B", "C", "D"};
         for (int i = 0; i < 4; ++i)
