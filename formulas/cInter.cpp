@@ -11,7 +11,8 @@ constexpr double HighAnchor = 2000.0;
 // the tangent copy only one unit.
 constexpr double CurveExtension = 20.0;
 constexpr double TangentExtension = 1.0;
-// Number of leading y values summed by the all-zero test, and its limit.
+// Number of leading y values checked by the all-zero test, and the magnitude
+// below which each of them counts as zero.
 constexpr int ZeroTestPoints = 6;
 constexpr double ZeroTestLimit = 0.00001;
 // Secants flatter than this give flat tangents on both ends.
@@ -106,12 +107,16 @@ void cInter::BuildCurve(const double* y, const double* x, int n) {
     ComputeSlopes();
 }
 
+// A calibration whose values are all zero means no calibration. Each value is
+// checked on its own: a real calibration around the freezing point (-10, -5,
+// 0, 0, 5, 10) sums to zero and must still be applied.
 bool cInter::AllValuesZero(const double* y, int n) const {
-    const int summed = n < ZeroTestPoints ? n : ZeroTestPoints;
-    double sum = 0.0;
-    for (int i = 0; i < summed; ++i)
-        sum += y[i];
-    return std::fabs(sum) < ZeroTestLimit;
+    const int checked = n < ZeroTestPoints ? n : ZeroTestPoints;
+    for (int i = 0; i < checked; ++i) {
+        if (!(std::fabs(y[i]) < ZeroTestLimit))
+            return false;
+    }
+    return true;
 }
 
 void cInter::PlaceNodes(const double* y, const double* x, int n) {

@@ -122,15 +122,52 @@ TEST(Inter, AllZeroValuesMeanNoCalibration) {
     for (int mode = 0; mode <= 3; ++mode)
         EXPECT_EQ(curve2.GetValue2(mode, 25), 25) << mode;
 
-    // Values that cancel out count as zero too.
-    const double cancelling[6] = {1, -1, 2, -2, 0, 0};
-    EXPECT_EQ(Curve(cancelling, LineX, 6, cInter::ModeSpline).Mode(), cInter::ModeNone);
-    // A shorter table sums only its own values.
+    // Every value below the limit counts as zero; one value at the limit does not.
+    const double nearZero[6] = {0.000009, -0.000009, 0, 0.000005, -0.000001, 0};
+    EXPECT_EQ(Curve(nearZero, LineX, 6, cInter::ModeSpline).Mode(), cInter::ModeNone);
+    const double oneAtLimit[6] = {0, 0, 0, 0, 0, 0.00001};
+    EXPECT_EQ(Curve(oneAtLimit, LineX, 6, cInter::ModeSpline).Mode(), cInter::ModeSpline);
+    // A shorter table checks only its own values.
     const double shortY[3] = {0, 0, 0};
     EXPECT_EQ(Curve(shortY, LineX, 3, cInter::ModePolyline).Mode(), cInter::ModeNone);
     const double shortX[2] = {10, 20};
     const double shortZ[2] = {0, 5};
     EXPECT_EQ(Curve(shortZ, shortX, 2, cInter::ModePolyline).Mode(), cInter::ModePolyline);
+}
+
+// A calibration around the freezing point whose corrected values sum to zero
+// is a real calibration and is applied in every mode.
+TEST(Inter, SymmetricCalibrationIsApplied) {
+    const double rawX[6] = {-10.5, -5.4, -0.3, 0.2, 4.9, 10.2};
+    const double trueY[6] = {-10, -5, 0, 0, 5, 10};
+    const double gain = -5 / -5.4; // second point
+    struct Case {
+        const char* name;
+        bool secondCall; // SetPoints2 / GetValue2
+        int mode;
+        double x;
+        double expected;
+    } const cases[] = {
+        {"polyline", false, cInter::ModePolyline, 2.55, 2.5},
+        {"spline at a node", false, cInter::ModeSpline, 4.9, 5},
+        {"mean at a node", false, cInter::ModeMean, -5.4, -5},
+        {"offset of the first point", false, cInter::ModeOffset, 20, 20.5},
+        {"factor of the first point", false, cInter::ModeFactor, 21, 20},
+        {"gain and offset", true, cInter::Mode2GainOffset, 20, 20 * gain + 0.5},
+        {"second-call polyline", true, cInter::Mode2Polyline, 2.55, 2.5},
+        {"second-call spline at a node", true, cInter::Mode2Spline, 10.2, 10},
+    };
+    for (const Case& c : cases) {
+        cInter curve;
+        if (c.secondCall) {
+            ASSERT_TRUE(curve.SetPoints2(trueY, rawX, 6, c.mode)) << c.name;
+            EXPECT_NEAR(curve.GetValue2(c.mode, c.x), c.expected, 1e-12) << c.name;
+        } else {
+            ASSERT_TRUE(curve.SetPoints(trueY, rawX, 6, c.mode)) << c.name;
+            EXPECT_EQ(curve.Mode(), c.mode) << c.name;
+            EXPECT_NEAR(curve.GetValue(c.x), c.expected, 1e-12) << c.name;
+        }
+    }
 }
 
 TEST(Inter, InvalidSetUpLeavesTheCurveUnchanged) {
