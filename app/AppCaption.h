@@ -1,7 +1,7 @@
 // Captions of the settings dialogs begin with the program's name.
 #pragma once
 
-#include "app/settings/cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "app/cSettingsDialogs.h"
 
+#include "app/TAboutForm.h"
+#include "app/TFileDescForm.h"
+#include "app/TFormulasForm.h"
+#include "app/TGraphSettingsForm.h"
+#include "app/TItemSettingsForm.h"
 #include "app/TMainForm.h"
-#include "app/cAboutForm.h"
-#include "app/cFileDescForm.h"
-#include "app/cFormulasForm.h"
-#include "app/cGraphSettingsForm.h"
-#include "app/cItemSettingsForm.h"
+#include "app/TTThermoCalc.h"
+#include "app/TToleranceForm.h"
 #include "app/cSharedDialogs.h"
-#include "app/cToleranceForm.h"
-#include "app/mThermoCalc.h"
 
 cSettingsDialogs::cSettingsDialogs()
     : item_(std::make_unique<TItemSettingsForm>()), tolerance_(std::make_unique<TToleranceForm>()),

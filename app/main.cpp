@@ -4,8 +4,8 @@
 // back once the last main window has closed.
 #include "app/TMainForm.h"
 #include "app/cSettingsDialogs.h"
-#include "app/settings/cAppSettings.h"
 #include "formulas/cThermocouple.h"
+#include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 
 #include <QApplication>

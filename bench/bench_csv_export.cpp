@@ -2,9 +2,9 @@
 // decimals, written as the export dialog writes it (comma, enclosed titles,
 // system date and time format). bench/csv_export_vs_pandas.py runs it next to
 // pandas DataFrame.to_csv of the same numbers.
-#include "app/settings/cAppSettings.h"
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/TableExport.h"
 
 #include <benchmark/benchmark.h>

@@ -10,8 +10,8 @@
 //   plainwrite OUT BYTES [REPEAT] best time of one write() of BYTES bytes,
 //                                 without and with fsync
 // Times are printed as "<name> <seconds>" lines.
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,8 +9,8 @@
 // Table: one 1280x800 screen of the table scrolled into the middle of a
 // document of 1 000 rows and of 10 million rows; only visible cells cost
 // time, so both take the same.
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/ViewFont.h"
 #include "views/cGraph.h"
 #include "views/cTable.h"

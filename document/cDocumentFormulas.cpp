@@ -1,6 +1,6 @@
 #include "document/cDocumentFormulas.h"
 
-#include "app/settings/cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 #include "document/cFile.h"
 
-#include "app/settings/cAppSettings.h"
 #include "common/base/DayTime.h"
 #include "document/cDocumentFormulas.h"
+#include "settings/cAppSettings.h"
 
 #include <algorithm>
 #include <cmath>

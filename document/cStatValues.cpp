@@ -1,10 +1,10 @@
 #include "document/cStatValues.h"
 
-#include "app/settings/LString.h"
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "common/NumberFormat.h"
+#include "settings/LString.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 
 #include <QStringList>
 

@@ -1,7 +1,8 @@
 // Statistics of one item over a time window: the request (window, item,
 // ranges) and the results (histogram of 1 to 10 equal value ranges, their
 // weighted average and twelve summary statistics). The measurement document
-// fills the results (cFile::CalcStatistics); the statistics page shows them.
+// fills the results (cFile::CalcStatistics); the statistics page shows them
+// and cStatOutput copies, stores and prints them.
 #pragma once
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <span>
 
-class QPrinter;
 class cFile;
 
 class cStatValues {
@@ -86,15 +86,6 @@ public:
     // limits, counts, percents); tab-separated, lines ending in CR LF and
     // every range value followed by a tab.
     QString Text() const;
-
-    // Puts Text() on the clipboard (toClipboard) or writes it to fileName
-    // (".csv" appended when missing). False only when the file cannot be
-    // written. Defined by the views layer, which owns clipboard and printing.
-    bool ExportText(const QString& fileName, bool toClipboard) const;
-    // Prints the results on the printer with the subject line (the item) and
-    // the document line (file name and description). False when the printer
-    // cannot start. Defined by the views layer.
-    bool Print(QPrinter& printer, const QString& subjectLine, const QString& documentLine) const;
 };
 
 // Request helpers shared by the statistics page and the command-line tool.

@@ -4,7 +4,7 @@
 // fixture adjusts fields and calls SetSettings(nullptr) when it ends.
 #pragma once
 
-#include "app/settings/cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <QFile>
 #include <QString>

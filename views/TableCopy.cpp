@@ -1,8 +1,8 @@
 #include "views/TableCopy.h"
 
-#include "app/settings/cAppSettings.h"
 #include "common/NumberFormat.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/GraphText.h"
 #include "views/TableBlock.h"
 #include "views/cTable.h"

@@ -1,9 +1,9 @@
 #include "views/TableExport.h"
 
-#include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "common/NumberFormat.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 #include "views/ExportFiles.h"
 #include "views/ExportNumberText.h"

@@ -1,9 +1,9 @@
 #include "views/TablePrinter.h"
 
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "common/NumberFormat.h"
 #include "document/cFile.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 #include "views/GraphText.h"
 #include "views/TableBlock.h"

@@ -1,11 +1,11 @@
 #include "views/cGraph.h"
 
-#include "app/settings/LString.h"
-#include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "common/NumberFormat.h"
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
+#include "settings/LString.h"
+#include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 #include "views/GraphText.h"
 #include "views/ViewFont.h"

@@ -5,7 +5,7 @@
 #include "TestSettings.h"
 
 #include "ZlvBytes.h"
-#include "app/settings/cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <QByteArray>
 #include <QDir>

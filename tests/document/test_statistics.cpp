@@ -1,8 +1,8 @@
 // Statistics of an item over a time window: moments, ranges, counts,
 // percents, weighted average and the statistics text.
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
 #include "document/cStatValues.h"
+#include "settings/cAppSettings.h"
 
 #include "TestSettings.h"
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
+#include "settings/cAppSettings.h"
 
 #include <QDir>
 #include <QFile>

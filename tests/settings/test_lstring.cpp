@@ -1,7 +1,7 @@
 // Localised texts: language choice, English fallback and the table.
-#include "app/settings/LString.h"
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
+#include "settings/LString.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 
 #include "TestSettings.h"
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 
 #include "TestSettings.h"
 
-#include "app/settings/cAppSettings.h"
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,7 @@
 // Statistics text to file and clipboard, and the statistics printout.
 #include "ViewFixtures.h"
 #include "document/cStatValues.h"
+#include "views/cStatOutput.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -41,7 +42,8 @@ TEST_F(StatOutputTest, TextFileGetsCsvAppendedOnlyWhenMissing) {
         QString given, written;
     } cases[] = {{"plain", "plain.csv"}, {"upper.CSV", "upper.CSV"}, {"a.csv.txt", "a.csv.txt"}};
     for (const Case& c : cases) {
-        EXPECT_TRUE(stats.ExportText(dir_.filePath(c.given), false)) << c.given.toStdString();
+        EXPECT_TRUE(cStatOutput::ExportText(stats, dir_.filePath(c.given), false))
+            << c.given.toStdString();
         EXPECT_EQ(Read(dir_.filePath(c.written)), expected) << c.written.toStdString();
     }
     // Replacing an existing file.
@@ -49,15 +51,15 @@ TEST_F(StatOutputTest, TextFileGetsCsvAppendedOnlyWhenMissing) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(10000, 'x'));
     old.close();
-    EXPECT_TRUE(stats.ExportText(dir_.filePath("old.csv"), false));
+    EXPECT_TRUE(cStatOutput::ExportText(stats, dir_.filePath("old.csv"), false));
     EXPECT_EQ(Read(dir_.filePath("old.csv")), expected);
 
-    EXPECT_FALSE(stats.ExportText(dir_.filePath("no/such/folder/stats"), false));
+    EXPECT_FALSE(cStatOutput::ExportText(stats, dir_.filePath("no/such/folder/stats"), false));
 }
 
 TEST_F(StatOutputTest, ClipboardGetsTheSameText) {
     const cStatValues stats = OneToFour();
-    ASSERT_TRUE(stats.ExportText(QString(), true));
+    ASSERT_TRUE(cStatOutput::ExportText(stats, QString(), true));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), stats.Text());
 }
 
@@ -67,7 +69,7 @@ TEST_F(StatOutputTest, PrintoutProducesAPage) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = dir_.filePath("stat.pdf");
     printer.setOutputFileName(pdf);
-    ASSERT_TRUE(stats.Print(printer, "M0 / M0", "file.zlv Lager"));
+    ASSERT_TRUE(cStatOutput::Print(stats, printer, "M0 / M0", "file.zlv Lager"));
     EXPECT_TRUE(printer.docName().startsWith(settings_->AppName + " Stat "));
     EXPECT_TRUE(Read(pdf).startsWith("%PDF"));
 }

@@ -1,8 +1,8 @@
 // The export dialog as a person uses it: captions in three languages, the
 // page's file filter, "All" against "Selection", the selection restored
 // afterwards, and the messages when a file cannot be written completely.
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/TXLSfile.h"
 #include "views/TableExport.h"
 #include "views/cGraph.h"

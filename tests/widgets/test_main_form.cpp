@@ -7,8 +7,8 @@
 #include "app/TStatusPanel.h"
 #include "app/UmRefresh.h"
 #include "app/cWindowList.h"
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/widgets/TGraphView.h"
 
 #include <QAction>

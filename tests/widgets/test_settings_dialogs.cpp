@@ -3,16 +3,16 @@
 // red non-numbers, the formulas grid's OK rule, the description dialog and
 // the about box. The dialogs are prepared and their OK handlers called
 // directly, never run modally.
+#include "app/TAboutForm.h"
+#include "app/TFileDescForm.h"
+#include "app/TFormulasForm.h"
+#include "app/TGraphSettingsForm.h"
+#include "app/TItemSettingsForm.h"
 #include "app/UmRefresh.h"
-#include "app/cAboutForm.h"
-#include "app/cFileDescForm.h"
-#include "app/cFormulasForm.h"
-#include "app/cGraphSettingsForm.h"
-#include "app/cItemSettingsForm.h"
 #include "app/cSettingsDialogs.h"
 #include "app/cSharedDialogs.h"
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 
 #include "TestSettings.h"
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The statistics page: item choice, window and range edits, the results
 // grid with its histogram bars, and the language of its captions.
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 #include "views/widgets/TStatFrame.h"
 

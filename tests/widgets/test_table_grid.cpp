@@ -1,9 +1,9 @@
 // The table grid and the graph surface as a person uses them: moving and
 // sizing columns, selecting, scrolling a huge document, Alt + wheel, and
 // dragging a zoom rectangle on the graph.
-#include "app/settings/cAppSettings.h"
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/cGraph.h"
 #include "views/cTable.h"
 #include "views/widgets/TGraphView.h"

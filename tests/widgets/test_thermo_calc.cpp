@@ -1,7 +1,7 @@
 // The thermocouple calculator: the memo blocks of Calc and Calc inverse and
 // the type K table test file.
+#include "app/TTThermoCalc.h"
 #include "app/ThermoCalcReport.h"
-#include "app/mThermoCalc.h"
 #include "common/NumberFormat.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 
-#include "app/settings/cAppSettings.h"
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 
 #include <QTemporaryDir>
 

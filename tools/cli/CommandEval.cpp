@@ -3,9 +3,9 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
 #include "formulas/cFormulas.h"
+#include "settings/cAppSettings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 
-#include "app/settings/cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <QFile>
 #include <QFileInfo>

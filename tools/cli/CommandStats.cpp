@@ -3,9 +3,9 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
 #include "document/cStatValues.h"
+#include "settings/cAppSettings.h"
 
 #include <QTemporaryDir>
 

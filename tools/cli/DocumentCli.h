@@ -2,7 +2,7 @@
 // the settings the document reads, installed for the duration of a command.
 #pragma once
 
-#include "app/settings/cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "views/widgets/TExportForm.h"
 
-#include "app/settings/LString.h"
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/LString.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 #include "views/GraphExport.h"
 #include "views/TXLSfile.h"
 #include "views/TableExport.h"

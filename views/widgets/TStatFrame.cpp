@@ -1,11 +1,12 @@
 #include "views/widgets/TStatFrame.h"
 
-#include "app/settings/LString.h"
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "common/NumberFormat.h"
 #include "document/cFile.h"
+#include "settings/LString.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
+#include "views/cStatOutput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,9 +373,9 @@ void TStatFrame::FillGrid() {
 // ---- Output ----
 
 bool TStatFrame::Copy() const {
-    return stats_.ExportText(QString(), true);
+    return cStatOutput::ExportText(stats_, QString(), true);
 }
 
 bool TStatFrame::Print(QPrinter& printer, const QString& documentLine) const {
-    return stats_.Print(printer, mStatModuleComboBox->currentText(), documentLine);
+    return cStatOutput::Print(stats_, printer, mStatModuleComboBox->currentText(), documentLine);
 }

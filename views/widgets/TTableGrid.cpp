@@ -1,7 +1,7 @@
 #include "views/widgets/TTableGrid.h"
 
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/cAppSettings.h"
 #include "views/ViewFont.h"
 
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
-#include "app/cGraphSettingsForm.h"
+#include "app/TGraphSettingsForm.h"
 
 #include "app/AppCaption.h"
+#include "app/TToleranceForm.h"
 #include "app/UmRefresh.h"
-#include "app/cToleranceForm.h"
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "common/NumberFormat.h"
 #include "document/cFile.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

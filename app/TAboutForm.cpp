@@ -1,7 +1,7 @@
-#include "app/cAboutForm.h"
+#include "app/TAboutForm.h"
 
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 
 #include <QDesktopServices>
 #include <QEvent>

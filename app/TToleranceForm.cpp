@@ -1,7 +1,7 @@
-#include "app/cToleranceForm.h"
+#include "app/TToleranceForm.h"
 
 #include "app/AppCaption.h"
-#include "app/settings/LString.h"
+#include "settings/LString.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,11 +1,12 @@
-// Clipboard, file and printer output of the statistics (cStatValues).
+#include "views/cStatOutput.h"
+
 #include "document/cStatValues.h"
 
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "common/NumberFormat.h"
 #include "common/base/DayTime.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 
 #include <QClipboard>
@@ -153,8 +154,8 @@ QString WindowLine(const cStatValues& stats) {
 
 } // namespace
 
-bool cStatValues::ExportText(const QString& fileName, bool toClipboard) const {
-    const QString text = Text();
+bool cStatOutput::ExportText(const cStatValues& stats, const QString& fileName, bool toClipboard) {
+    const QString text = stats.Text();
     if (toClipboard) {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(text);
@@ -169,8 +170,8 @@ bool cStatValues::ExportText(const QString& fileName, bool toClipboard) const {
     return file.commit();
 }
 
-bool cStatValues::Print(QPrinter& printer, const QString& subjectLine,
-                        const QString& documentLine) const {
+bool cStatOutput::Print(const cStatValues& stats, QPrinter& printer, const QString& subjectLine,
+                        const QString& documentLine) {
     const double now = daytime::Now();
     printer.setDocName(Settings().AppName + QStringLiteral(" Stat ") +
                        FormatDateTime(QStringLiteral("ddddd"), now) + QLatin1Char(' ') +
@@ -179,6 +180,6 @@ bool cStatValues::Print(QPrinter& printer, const QString& subjectLine,
     if (!painter.begin(&printer))
         return false;
     painter.fillRect(QRect(0, 0, printer.width(), printer.height()), Qt::white);
-    cStatPrintout(*this, printer, painter).Run(subjectLine, documentLine, WindowLine(*this));
+    cStatPrintout(stats, printer, painter).Run(subjectLine, documentLine, WindowLine(stats));
     return painter.end();
 }

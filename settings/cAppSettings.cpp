@@ -1,4 +1,4 @@
-#include "app/settings/cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include "common/DateTimeFormat.h"
 #include "common/IniFile.h"

@@ -1,9 +1,9 @@
-#include "app/cItemSettingsForm.h"
+#include "app/TItemSettingsForm.h"
 
 #include "app/AppCaption.h"
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "Texts.h"
+#include "settings/Texts.h"
 
 #include <iterator>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "app/cFileDescForm.h"
+#include "app/TFileDescForm.h"
 
 #include "app/AppCaption.h"
-#include "app/settings/Texts.h"
 #include "document/cFile.h"
+#include "settings/Texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

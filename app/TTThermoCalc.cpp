@@ -1,4 +1,4 @@
-#include "app/mThermoCalc.h"
+#include "app/TTThermoCalc.h"
 
 #include "app/ThermoCalcReport.h"
 

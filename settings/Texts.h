@@ -4,7 +4,7 @@
 // An entry without a Polish text shows English to Polish users.
 #pragma once
 
-#include "app/settings/LString.h"
+#include "settings/LString.h"
 
 namespace Texts {
 

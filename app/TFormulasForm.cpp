@@ -1,9 +1,9 @@
-#include "app/cFormulasForm.h"
+#include "app/TFormulasForm.h"
 
 #include "app/AppCaption.h"
-#include "app/settings/Texts.h"
-#include "app/settings/cAppSettings.h"
 #include "document/cFile.h"
+#include "settings/Texts.h"
+#include "settings/cAppSettings.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

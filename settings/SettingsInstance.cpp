@@ -1,4 +1,4 @@
-#include "cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <cassert>
 
@@ -11,4 +11,6 @@ cAppSettings& Settings() {
     return *gSettings;
 }
 
-void SetSettings(cAppSettings* settings) { gSettings = settings; }
+void SetSettings(cAppSettings* settings) {
+    gSettings = settings;
+}

@@ -1,6 +1,6 @@
-#include "LString.h"
+#include "settings/LString.h"
 
-#include "cAppSettings.h"
+#include "settings/cAppSettings.h"
 
 #include <utility>
 
