@@ -9,6 +9,7 @@
 #include <vector>
 
 class cIniFile;
+class QLocale;
 
 class cAppSettings {
 public:
@@ -53,59 +54,74 @@ public:
     // never written, then TimeHasMilliseconds, UserFolder and ProgramFolder.
     QStringList Listing() const;
 
+    // The language a first start chooses for the desktop's locale: German,
+    // Polish, else English.
+    static int LanguageOfLocale(const QLocale& locale);
+
     // Path of the working defaults.ini actually used.
     QString WorkingFile() const;
+
+    // One key as written back or listed.
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // The written keys in write-back order (written), or the keys that are
+    // only read.
+    std::vector<Entry> Entries(bool written) const;
 
     QString UserFolder;
     QString ProgramFolder;
 
-    QString AppName = QStringLiteral("Revode");
-    int Language = 0;
-    int VisibleChannels = 8;
-    int VisibleFormulas = 8;
-    int VisibleColumns = 16;
-    int VisibleTicks = 10;
-    int VisibleDigits = 1;
-    int LoggerType = 0;
-    QString CommPortName = QStringLiteral("USB");
+    // Every key starts at its default from the key table (SettingKeys.cpp).
+    QString AppName;
+    int Language{};
+    int VisibleChannels{};
+    int VisibleFormulas{};
+    int VisibleColumns{};
+    int VisibleTicks{};
+    int VisibleDigits{};
+    int LoggerType{};
+    QString CommPortName;
 
     // KVR410 page
-    bool TCalVisible = false;
-    bool HCal2Visible = false;
-    bool OffsetVisible = false;
-    bool HCalSingleUsesP2 = false;
+    bool TCalVisible{};
+    bool HCal2Visible{};
+    bool OffsetVisible{};
+    bool HCalSingleUsesP2{};
     // KVR420 page
-    bool TCalVisible420 = false;
-    bool HCal2Visible420 = false;
-    bool OffsetVisible420 = false;
-    bool HCalSingleUsesP2420 = false;
+    bool TCalVisible420{};
+    bool HCal2Visible420{};
+    bool OffsetVisible420{};
+    bool HCalSingleUsesP2420{};
 
-    bool DumpRaw = false;
-    bool HighDataRate = true;
-    bool ThermoPostFIR = true; // [uThermoI] PostFIR
-    bool WDPostFIR = false;    // [Zodiv] PostFIR
-    bool UseCal = true;
-    bool TestCal = false;
+    bool DumpRaw{};
+    bool HighDataRate{};
+    bool ThermoPostFIR{}; // [uThermoI] PostFIR
+    bool WDPostFIR{};     // [Zodiv] PostFIR
+    bool UseCal{};
+    bool TestCal{};
 
-    bool FullStat = true;
-    bool FormulaMinMax = true;
-    bool ToleranceVisible = true;
+    bool FullStat{};
+    bool FormulaMinMax{};
+    bool ToleranceVisible{};
 
-    QString DateFormat = QStringLiteral("yyyy-mm-dd");
-    QString TimeFormat = QStringLiteral("hh:nn:sszzzz");
-    int GraphDateTimeFormat = 0;
-    bool TimeHasMilliseconds = true;
+    QString DateFormat;
+    QString TimeFormat;
+    int GraphDateTimeFormat{};
+    bool TimeHasMilliseconds = true; // TimeFormat contains "z"
 
     QString KVR4xxKey;
 
-    bool Guides = false;
-    int YAxisPos = 0;
-    int TAxisPos = 0;
-    int YAxisVisible = 15;
-    int VisibleLanguages = 3;
+    bool Guides{};
+    int YAxisPos{};
+    int TAxisPos{};
+    int YAxisVisible{};
+    int VisibleLanguages{};
 
-    int DataRate = 250000;
-    bool UseDataRate = false;
+    int DataRate{};
+    bool UseDataRate{};
 
     std::array<QString, ChannelCount> ChannelNames;
     std::array<QString, FormulaCount> FormulaNames;
@@ -118,15 +134,7 @@ private:
     bool PrepareUserFolder(const QString& documentsFolder) const;
     void CopyMasterIfMissing() const;
     void ReadKeys(const cIniFile& ini);
-    void CheckFormats();
     void ApplyDateConventions() const;
-    struct Entry {
-        QString section;
-        QString key;
-        QString value;
-    };
-    std::vector<Entry> WrittenEntries() const;
-    std::vector<Entry> UnwrittenEntries() const;
     QString MasterFile() const;
 
     Paths paths_;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,7 +29,10 @@ protected:
         ASSERT_TRUE(QDir(root_.path()).mkdir("program"));
         savedConventions_ = ProcessDateConventions();
     }
-    void TearDown() override { SetProcessDateConventions(savedConventions_); }
+    void TearDown() override {
+        SetProcessDateConventions(savedConventions_);
+        QLocale::setDefault(savedLocale_);
+    }
 
     QString ProgramFolder() const { return root_.filePath("program"); }
     QString UserFolder() const { return root_.filePath("user"); }
@@ -43,6 +47,7 @@ protected:
 
     QTemporaryDir root_;
     DateConventions savedConventions_;
+    QLocale savedLocale_;
 };
 
 QString ListedValue(const cAppSettings& settings, const QString& key) {
@@ -133,25 +138,56 @@ TEST_F(AppSettingsTest, OtherSectionsNamesAndFormulas) {
 TEST_F(AppSettingsTest, FirstStartCopiesTheMasterFileOnce) {
     WriteBytes(MasterFile(), "[App]\nAppName=Logbook\nLanguage=2\n");
     {
+        // No language was chosen before the first start: the desktop's
+        // locale decides, not the master copy.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
         const cAppSettings settings(Paths());
         EXPECT_EQ(settings.AppName, QStringLiteral("Logbook"));
-        EXPECT_EQ(settings.Language, 2);
+        EXPECT_EQ(settings.Language, 0);
         EXPECT_EQ(settings.ProgramFolder, ProgramFolder());
         EXPECT_EQ(settings.WorkingFile(), WorkingFile());
         EXPECT_EQ(ReadBytes(WorkingFile()), ReadBytes(MasterFile()));
     }
     // An existing working file is never overwritten; AppName comes from the
-    // master file only.
+    // master file only; the saved language wins over the locale.
     WriteBytes(WorkingFile(), "[App]\nAppName=Other\nLanguage=1\n");
     const cAppSettings settings(Paths());
     EXPECT_EQ(settings.AppName, QStringLiteral("Logbook"));
     EXPECT_EQ(settings.Language, 1);
 }
 
+TEST_F(AppSettingsTest, FirstStartLanguageFollowsTheLocale) {
+    struct Case {
+        QLocale locale;
+        int language;
+    } const cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), 0},
+        {QLocale(QLocale::German, QLocale::Switzerland), 0},
+        {QLocale(QLocale::Polish, QLocale::Poland), 2},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 1},
+        {QLocale(QLocale::French, QLocale::France), 1},
+        {QLocale::c(), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cAppSettings::LanguageOfLocale(c.locale), c.language)
+            << c.locale.name().toStdString();
+
+    // The command-line tool reading the master copy before any first start
+    // speaks the same language the program would choose.
+    WriteBytes(MasterFile(), "[App]\nLanguage=0\n");
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(cAppSettings(cAppSettings::ToolPaths(QString())).Language, 2);
+    // A file named with --ini is the user's own choice.
+    const QString own = root_.filePath("own.ini");
+    WriteBytes(own, "[App]\nLanguage=0\n");
+    EXPECT_EQ(cAppSettings(cAppSettings::ToolPaths(own)).Language, 0);
+}
+
 TEST_F(AppSettingsTest, MissingMasterFileGivesTheIniDefaults) {
     const cAppSettings settings(Paths());
     EXPECT_EQ(settings.AppName, QStringLiteral("Revode"));
-    EXPECT_EQ(settings.Language, 0); // not the fallback list's 1
+    EXPECT_EQ(settings.VisibleLanguages, 3); // not the fallback list's 1
+    EXPECT_EQ(settings.DataRate, 250000);
     EXPECT_TRUE(QDir(UserFolder()).exists());
     EXPECT_FALSE(QFile::exists(WorkingFile()));
 }
@@ -291,11 +327,11 @@ TEST_F(AppSettingsTest, IniOverrideReadsOnlyThatFile) {
 }
 
 TEST_F(AppSettingsTest, ReadOnlyUsesTheMasterFileWhenNoWorkingFileExists) {
-    WriteBytes(MasterFile(), "[App]\nLanguage=2\n");
+    WriteBytes(MasterFile(), "[App]\nVisibleTicks=12\n");
     cAppSettings::Paths paths = Paths();
     paths.readOnly = true;
     cAppSettings settings(paths);
-    EXPECT_EQ(settings.Language, 2);
+    EXPECT_EQ(settings.VisibleTicks, 12);
     EXPECT_TRUE(settings.WriteBack());
     EXPECT_FALSE(QDir(UserFolder()).exists());
 }
