@@ -5,6 +5,8 @@
 #include "app/cSharedDialogs.h"
 #include "app/cWindowList.h"
 #include "common/DateTimeFormat.h"
+#include "document/DataFolders.h"
+#include "document/LoggerTypes.h"
 #include "document/cFile.h"
 #include "settings/Texts.h"
 #include "settings/cAppSettings.h"
@@ -54,18 +56,6 @@ constexpr int StatusPanelInset = 20;
 constexpr int GraphPanelHeight = 48;
 constexpr int TrackBarTop = 20;
 
-// Logger families in the order of their pages; the index is the LoggerType.
-constexpr const char* LoggerPageNames[TMainForm::LoggerFamilies] = {
-    "mKVR410Frame", "mP318Frame", "mKVR420Frame", "mHGX57SFrame", "mDuzazFrame",
-    "mThermoFrame", "mWDFrame",   "mKVR4XXFrame", "mVXFrame",     "mHGX3Frame"};
-constexpr const char* LoggerFamilyNames[TMainForm::LoggerFamilies] = {
-    "KVR410", "P318", "KVR420", "HGX57S", "Duzaz", "Thermo", "WD", "KVR4XX", "VX", "HGX3"};
-
-// Standard template of each logger type, in the template folder.
-constexpr const char* StandardTemplates[TMainForm::LoggerFamilies] = {
-    "standard.zlv",  "standard318.zlv", "standard.zlv", "standard.zlv", "standardb.zlv",
-    "standardb.zlv", "standardb.zlv",   "standard.zlv", "standard.zlv", "standard.zlv"};
-
 const QString DataFileFilter = QStringLiteral("Revode (*.zlv)|*.zlv");
 const QString ImportFilter = QStringLiteral("rozura (*.mrt)|*.mrt");
 
@@ -79,15 +69,6 @@ bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
 TMainForm::Question& CurrentQuestion() {
     static TMainForm::Question question = AskYesNo;
     return question;
-}
-
-int ValidLoggerType() {
-    const int type = Settings().LoggerType;
-    return type >= 0 && type < TMainForm::LoggerFamilies ? type : 0;
-}
-
-bool GermanAtStart() {
-    return Settings().Language == LString::German;
 }
 
 QString TimeText(double time) {
@@ -368,10 +349,10 @@ void TMainForm::CreateLoggerSheet() {
     layout->setContentsMargins(0, 0, 0, 0);
     mLoggerPageControl = new QTabWidget(mLoggerSheet);
     mLoggerPageControl->setObjectName(QStringLiteral("mLoggerPageControl"));
-    for (int type = 0; type < LoggerFamilies; ++type) {
+    for (const LoggerTypeInfo& family : loggertypes::All()) {
         auto* page = new QWidget;
-        page->setObjectName(QString::fromLatin1(LoggerPageNames[type]));
-        mLoggerPageControl->addTab(page, QString::fromLatin1(LoggerFamilyNames[type]));
+        page->setObjectName(family.PageName());
+        mLoggerPageControl->addTab(page, QString::fromLatin1(family.name));
     }
     mLoggerPageControl->tabBar()->hide();
     layout->addWidget(mLoggerPageControl);
@@ -409,10 +390,9 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 QString TMainForm::StandardTemplatePath() {
-    const QString folder =
-        GermanAtStart() ? QStringLiteral("/vorlagen") : QStringLiteral("/templates");
-    return Settings().UserFolder + folder + QLatin1Char('/') +
-           QString::fromLatin1(StandardTemplates[ValidLoggerType()]);
+    const cAppSettings& settings = Settings();
+    return datafolders::StandardTemplatePath(settings.UserFolder, settings.Language,
+                                             settings.LoggerType);
 }
 
 void TMainForm::FirstShow() {
@@ -422,19 +402,18 @@ void TMainForm::FirstShow() {
     SetGridColumnWidth(0, TimeColumnWidth);
     UpdateTrackBars();
     // Folders the file dialogs start in.
-    const QString data = GermanAtStart() ? QStringLiteral("/daten") : QStringLiteral("/data");
-    const QString templates =
-        GermanAtStart() ? QStringLiteral("/vorlagen") : QStringLiteral("/templates");
-    mOpenDialog->InitialFolder = settings.UserFolder + data;
-    mSaveDialog->InitialFolder = settings.UserFolder + data;
-    mImportDialog->InitialFolder = settings.UserFolder + data;
-    mTemplateDialog->InitialFolder = settings.UserFolder + templates;
+    const QString data = datafolders::DataFolder(settings.UserFolder, settings.Language);
+    mOpenDialog->InitialFolder = data;
+    mSaveDialog->InitialFolder = data;
+    mImportDialog->InitialFolder = data;
+    mTemplateDialog->InitialFolder =
+        datafolders::TemplateFolder(settings.UserFolder, settings.Language);
     // Language, pages.
     const int language = settings.Language == LString::German   ? LString::German
                          : settings.Language == LString::Polish ? LString::Polish
                                                                 : LString::English;
     SetLanguage(language);
-    mLoggerPageControl->setCurrentIndex(ValidLoggerType());
+    mLoggerPageControl->setCurrentIndex(loggertypes::Of(settings.LoggerType).type);
     mPageControl->setCurrentIndex(TablePage);
     mPageControlChange(TablePage);
     ApplyVisibleLanguages();
@@ -912,8 +891,9 @@ QAction* TMainForm::Action(const QString& name) const {
 }
 
 QWidget* TMainForm::LoggerPage(int loggerType) const {
-    return loggerType >= 0 && loggerType < LoggerFamilies ? mLoggerPageControl->widget(loggerType)
-                                                          : nullptr;
+    return loggerType >= 0 && loggerType < loggertypes::Count
+               ? mLoggerPageControl->widget(loggerType)
+               : nullptr;
 }
 
 // ---- Events ----

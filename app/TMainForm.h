@@ -42,7 +42,6 @@ class TMainForm : public QMainWindow {
 public:
     static constexpr int TimeColumnWidth = 160;
     static constexpr int FixedRows = 4;
-    static constexpr int LoggerFamilies = 10;
 
     enum class DiscardForm { Exit, NewFile };
     enum Page { TablePage = 0, GraphPage = 1, StatPage = 2, LoggerSheetPage = 3 };

@@ -1,26 +1,12 @@
 #include "document/DataFolders.h"
 
-#include <array>
+#include "document/LoggerTypes.h"
 
 namespace datafolders {
 
 namespace {
 
 constexpr int German = 0;
-
-// Standard template per LoggerType 0..9.
-constexpr std::array<const char*, 10> StandardTemplates{
-    "standard.zlv",    // KVR410
-    "standard318.zlv", // P318
-    "standard.zlv",    // KVR420
-    "standard.zlv",    // HGX57S
-    "standardb.zlv",   // Duzaz
-    "standardb.zlv",   // Thermo
-    "standardb.zlv",   // WD
-    "standard.zlv",    // KVR4XX
-    "standard.zlv",    // VX
-    "standard.zlv",    // HGX3
-};
 
 } // namespace
 
@@ -34,9 +20,7 @@ QString TemplateFolder(const QString& userFolder, int language) {
 }
 
 QString StandardTemplateName(int loggerType) {
-    if (loggerType < 0 || loggerType >= static_cast<int>(StandardTemplates.size()))
-        return QStringLiteral("standard.zlv");
-    return QString::fromLatin1(StandardTemplates[static_cast<std::size_t>(loggerType)]);
+    return QString::fromLatin1(loggertypes::Of(loggerType).standardTemplate);
 }
 
 QString StandardTemplatePath(const QString& userFolder, int language, int loggerType) {

@@ -31,6 +31,7 @@ cFile::~cFile() = default;
 
 void cFile::Clear() {
     Saved = true;
+    loggerType_ = Settings().LoggerType;
     CompileFormulas();
     datas_.Clear();
     header_ = FileHeader{};

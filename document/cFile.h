@@ -60,6 +60,12 @@ public:
     // Data-file version read by the last successful Open (5 or 6); 0 before.
     int LoadedVersion() const { return loadedVersion_; }
 
+    // Logger family (LoggerType value) whose recordings the document holds:
+    // the settings' logger type when the document was made, the family of
+    // a read-out after that. Not stored in the data file.
+    int LoggerType() const { return loggerType_; }
+    void SetLoggerType(int loggerType) { loggerType_ = loggerType; }
+
     // ---- Rows ----
 
     int GetRowCount() const { return header_.RowCount; }
@@ -156,4 +162,5 @@ private:
     cDatas datas_;
     FileHeader header_;
     int loadedVersion_ = 0;
+    int loggerType_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "views/cTable.h"
 
 #include "common/NumberFormat.h"
+#include "document/LoggerTypes.h"
 #include "document/cFile.h"
 #include "settings/Texts.h"
 #include "settings/cAppSettings.h"
@@ -49,18 +50,23 @@ bool cTable::ValidItem(int item) const {
     return document_ && item >= 0 && item < cFile::ItemCount;
 }
 
-bool cTable::IsMotionItem(int item) const {
-    if (!ValidItem(item) || Settings().LoggerType != MotionLoggerType)
+// Whether an item shows one of its logger family's channels with a text of
+// their own: the family is the document's, not the one another window's
+// logger type may name.
+bool cTable::IsFamilyChannelItem(int item, int LoggerTypeInfo::*channel) const {
+    if (!ValidItem(item))
         return false;
+    const int familyChannel = loggertypes::Of(document_->LoggerType()).*channel;
     const ItemDesc& desc = document_->GetItem(item);
-    return desc.ItemKind == ItemChannel && desc.Source == MotionChannel;
+    return familyChannel >= 0 && desc.ItemKind == ItemChannel && desc.Source == familyChannel;
+}
+
+bool cTable::IsMotionItem(int item) const {
+    return IsFamilyChannelItem(item, &LoggerTypeInfo::motionChannel);
 }
 
 bool cTable::IsBlockItem(int item) const {
-    if (!ValidItem(item) || Settings().LoggerType != BlockLoggerType)
-        return false;
-    const ItemDesc& desc = document_->GetItem(item);
-    return desc.ItemKind == ItemChannel && desc.Source == BlockChannel;
+    return IsFamilyChannelItem(item, &LoggerTypeInfo::blockChannel);
 }
 
 QString cTable::CounterText() const {

@@ -14,6 +14,7 @@
 #include <QString>
 
 class cFile;
+struct LoggerTypeInfo;
 class QPainter;
 
 // What the table needs to know of the grid it draws into.
@@ -38,11 +39,6 @@ public:
     // milliseconds.
     static constexpr int TimeCharsWithMilliseconds = 11;
     static constexpr int ValuePrecision = 15;
-    // Logger types and source channels with their own cell texts.
-    static constexpr int MotionLoggerType = 0;
-    static constexpr int MotionChannel = 4;
-    static constexpr int BlockLoggerType = 7;
-    static constexpr int BlockChannel = 6;
 
     struct CellState {
         bool selected = false;
@@ -78,6 +74,7 @@ public:
     // Background of a value cell: the ramp colour in a coloured table, else
     // white; the block channel is always white.
     QColor ValueBackground(int item, int documentRow) const;
+    bool IsFamilyChannelItem(int item, int LoggerTypeInfo::*channel) const;
     bool IsMotionItem(int item) const;
     bool IsBlockItem(int item) const;
 

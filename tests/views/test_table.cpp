@@ -108,13 +108,18 @@ TEST_F(TableTest, MotionChannelTexts) {
         {0, 0, 5, "unbewegt"}, {3, 1, 4, "1.0"},     {3, 1, 5, "0.0"},
     };
     for (const auto& c : cases) {
-        settings().LoggerType = c.loggerType;
+        document().SetLoggerType(c.loggerType);
         settings().Language = c.language;
         EXPECT_EQ(table_.CellText(1, c.row).toStdString(), c.text)
             << c.loggerType << "/" << c.language << "/" << c.row;
     }
-    // Another channel of the same logger keeps its number.
+    // The document's logger family counts, not the one the settings name
+    // (another window may show a file of another family).
+    document().SetLoggerType(3);
     settings().LoggerType = 0;
+    EXPECT_EQ(table_.CellText(1, 4), QStringLiteral("1.0"));
+    // Another channel of the same logger keeps its number.
+    document().SetLoggerType(0);
     document().SetItem(0, ItemChannel, 3, 0, 1, true, 0);
     EXPECT_EQ(table_.CellText(1, 4), QStringLiteral("0.0"));
 }
@@ -123,7 +128,7 @@ TEST_F(TableTest, BlockChannelTextsAreBoldOnWhite) {
     FillValues({3.7, 0.5, 12.0}, 6);
     document().SetItem(0, ItemChannel, 6, 0, 1, true, 0, QStringLiteral("Block"));
     document().CalcRanges();
-    settings().LoggerType = 7;
+    document().SetLoggerType(7);
     EXPECT_EQ(table_.CellText(1, 4), QStringLiteral("Block 3"));
     EXPECT_EQ(table_.CellText(1, 5), QString());
     EXPECT_EQ(table_.CellText(1, 6), QStringLiteral("Block 12"));
@@ -147,7 +152,7 @@ TEST_F(TableTest, BlockChannelTextsAreBoldOnWhite) {
         return n;
     };
     EXPECT_GT(ink(Cell(1, 6)), ink(normal));
-    settings().LoggerType = 0;
+    document().SetLoggerType(0);
     EXPECT_EQ(table_.CellText(1, 4), QStringLiteral("3.7"));
 }
 
