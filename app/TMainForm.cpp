@@ -71,11 +71,6 @@ TMainForm::Question& CurrentQuestion() {
     return question;
 }
 
-QString TimeText(double time) {
-    return FormatDateTime(Settings().DateFormat, time) + QLatin1Char(' ') +
-           FormatDateTime(Settings().TimeFormat, time);
-}
-
 // A single local .zlv file among dropped URLs; empty otherwise.
 QString DroppedDataFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
@@ -531,7 +526,7 @@ void TMainForm::UpdateTrackBars() {
 }
 
 void TMainForm::UpdateDateTimeLabel(QLabel* label, int row) {
-    label->setText(TimeText(document_->GetTime(row)));
+    label->setText(Settings().DateTimeText(document_->GetTime(row)));
     label->adjustSize();
 }
 

@@ -640,3 +640,8 @@ std::optional<double> ParseDateTime(const QString& text, const QString& dateForm
         return ComposeDayCount(values, false, true);
     return std::nullopt;
 }
+
+QString FormatDateAndTime(const QString& datePattern, const QString& timePattern, double dayCount) {
+    return FormatDateTime(datePattern, dayCount) + QLatin1Char(' ') +
+           FormatDateTime(timePattern, dayCount);
+}

@@ -37,6 +37,8 @@ void SetProcessDateConventions(const DateConventions& conventions);
 // Formats a day count (day 0 = 1899-12-30) with a pattern. Sets *ok to false
 // and returns an empty text when the pattern is invalid (unterminated quote).
 QString FormatDateTime(const QString& pattern, double dayCount, bool* ok = nullptr);
+// The date, a blank and the time: how every time is shown and exported.
+QString FormatDateAndTime(const QString& datePattern, const QString& timePattern, double dayCount);
 
 // True when FormatDateTime accepts the pattern.
 bool IsValidDateTimeFormat(const QString& pattern);

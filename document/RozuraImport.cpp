@@ -1,12 +1,12 @@
 #include "document/RozuraImport.h"
 
+#include "common/base/ByteOrder.h"
 #include "common/base/DayTime.h"
 #include "document/ZlvFormat.h"
 #include "document/ZlvIO.h"
 #include "document/cSafeFileWriter.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <array>
 #include <cstring>
@@ -63,29 +63,22 @@ constexpr std::array<int, 8> ChannelMap{5, 4, 0, 1, 2, 3, 7, 8};
 constexpr double QuarterSecondsPerDay = 86400.0 / 0.25;
 constexpr std::int64_t BlockRecords = 1 << 16;
 
-float LoadFloat(const char* p) {
-    const std::uint32_t bits = qFromLittleEndian<std::uint32_t>(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 ItemDesc ConvertColumn(const char* column) {
     ItemDesc item;
     const std::uint8_t type = static_cast<std::uint8_t>(column[ColumnTypeOffset]);
-    const std::int32_t number = qFromLittleEndian<std::int32_t>(column + ColumnNumberOffset);
+    const std::int32_t number = le::Load<std::int32_t>(column + ColumnNumberOffset);
     item.ItemKind = type;
     item.Source = type == ColumnChannel ? MapChannel(number) : number;
     if (number < 0) { // no channel or formula of the system: an empty item
         item.ItemKind = ItemEmpty;
         item.Source = 0;
     }
-    item.Colour = qFromLittleEndian<std::uint32_t>(column + ColumnColourOffset);
+    item.Colour = le::Load<std::uint32_t>(column + ColumnColourOffset);
     item.Visible = static_cast<std::uint8_t>(column[ColumnVisibleOffset]);
-    item.Digits = qFromLittleEndian<std::int32_t>(column + ColumnDigitsOffset);
+    item.Digits = le::Load<std::int32_t>(column + ColumnDigitsOffset);
     item.Axis = static_cast<std::uint8_t>(column[ColumnAxisOffset]) == ColumnLeftAxis ? LeftAxis
                                                                                       : RightAxis;
-    item.Width = qFromLittleEndian<std::int32_t>(column + ColumnWidthOffset);
+    item.Width = le::Load<std::int32_t>(column + ColumnWidthOffset);
     item.Title = zlv::DecodeText(column + ColumnTitleOffset, NameFieldSize);
     return item;
 }
@@ -133,11 +126,11 @@ bool WriteRecords(QFile& file, std::int32_t rows, cSafeFileWriter& writer) {
                 return false;
             ++written;
             end = zlv::EncodeRecord(end, zlv::RecordTime, static_cast<std::int16_t>(MapChannel(0)),
-                                    QuarterSecondsToTime(qFromLittleEndian<std::uint32_t>(record)));
+                                    QuarterSecondsToTime(le::Load<std::uint32_t>(record)));
         } else if (type <= MaxRecordType) {
             end = zlv::EncodeRecord(end, zlv::RecordValue,
                                     static_cast<std::int16_t>(MapChannel(type)),
-                                    static_cast<double>(LoadFloat(record)));
+                                    static_cast<double>(le::Load<float>(record)));
         }
         if (end == out.data() + out.size())
             return flush();
@@ -163,14 +156,14 @@ FileHeader ConvertHeader(const char* mrt, std::int32_t rowCount) {
     FileHeader header;
     header.AxisName = {zlv::DecodeText(mrt + LeftAxisNameOffset, NameFieldSize), QString(),
                        QString(), zlv::DecodeText(mrt + RightAxisNameOffset, NameFieldSize)};
-    header.AxisMin = {LoadFloat(mrt + LeftAxisMinOffset), 0.0, 0.0,
-                      LoadFloat(mrt + RightAxisMinOffset)};
-    header.AxisMax = {LoadFloat(mrt + LeftAxisMaxOffset), 0.0, 0.0,
-                      LoadFloat(mrt + RightAxisMaxOffset)};
+    header.AxisMin = {le::Load<float>(mrt + LeftAxisMinOffset), 0.0, 0.0,
+                      le::Load<float>(mrt + RightAxisMinOffset)};
+    header.AxisMax = {le::Load<float>(mrt + LeftAxisMaxOffset), 0.0, 0.0,
+                      le::Load<float>(mrt + RightAxisMaxOffset)};
     header.AxisDigits.fill(AxisDigits);
     header.ColoredTable = static_cast<std::uint8_t>(mrt[ColoredTableOffset]);
-    header.ViewStart = qFromLittleEndian<std::int32_t>(mrt + ViewStartOffset);
-    header.ViewEnd = qFromLittleEndian<std::int32_t>(mrt + ViewEndOffset);
+    header.ViewStart = le::Load<std::int32_t>(mrt + ViewStartOffset);
+    header.ViewEnd = le::Load<std::int32_t>(mrt + ViewEndOffset);
     header.RowCount = rowCount;
 
     // Columns of types 0, 2 and 3 take the next item; others take none.

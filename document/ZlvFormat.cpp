@@ -1,8 +1,7 @@
 #include "document/ZlvFormat.h"
 
 #include "common/Windows1252.h"
-
-#include <QtEndian>
+#include "common/base/ByteOrder.h"
 
 #include <cstring>
 
@@ -47,40 +46,20 @@ constexpr int ItemWidthOffsetV6 = 24;
 constexpr int ItemTitleOffsetV6 = 28;
 constexpr int ItemTitleOffsetV5 = 24;
 
-template <typename T> T Load(const char* p) {
-    return qFromLittleEndian<T>(p);
-}
-template <typename T> void StoreAt(char* p, T value) {
-    qToLittleEndian<T>(value, p);
-}
-
-double LoadDouble(const char* p) {
-    const std::uint64_t bits = Load<std::uint64_t>(p);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-void StoreDouble(char* p, double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    StoreAt<std::uint64_t>(p, bits);
-}
-
 void DecodeItem(int version, const char* p, ItemDesc& item) {
-    item.ItemKind = Load<std::int32_t>(p + ItemKindOffset);
-    item.Source = Load<std::int32_t>(p + ItemSourceOffset);
-    item.Colour = Load<std::uint32_t>(p + ItemColourOffset);
+    item.ItemKind = le::Load<std::int32_t>(p + ItemKindOffset);
+    item.Source = le::Load<std::int32_t>(p + ItemSourceOffset);
+    item.Colour = le::Load<std::uint32_t>(p + ItemColourOffset);
     item.Visible = static_cast<std::uint8_t>(p[ItemVisibleOffset]);
     // The reserved bytes travel with a version 6 file; a converted version 5
     // descriptor starts with zeros there.
     item.Reserved = {};
     if (version == 6)
         std::memcpy(item.Reserved.data(), p + ItemReservedOffset, item.Reserved.size());
-    item.Digits = Load<std::int32_t>(p + ItemDigitsOffset);
-    item.Axis = Load<std::int32_t>(p + ItemAxisOffset);
+    item.Digits = le::Load<std::int32_t>(p + ItemDigitsOffset);
+    item.Axis = le::Load<std::int32_t>(p + ItemAxisOffset);
     if (version == 6) {
-        item.Width = Load<std::int32_t>(p + ItemWidthOffsetV6);
+        item.Width = le::Load<std::int32_t>(p + ItemWidthOffsetV6);
         item.Title = DecodeText(p + ItemTitleOffsetV6, TitleFieldSize);
     } else {
         item.Width = ItemDesc::DefaultWidth;
@@ -91,14 +70,14 @@ void DecodeItem(int version, const char* p, ItemDesc& item) {
 }
 
 void EncodeItem(const ItemDesc& item, char* p) {
-    StoreAt<std::int32_t>(p + ItemKindOffset, item.ItemKind);
-    StoreAt<std::int32_t>(p + ItemSourceOffset, item.Source);
-    StoreAt<std::uint32_t>(p + ItemColourOffset, item.Colour);
+    le::Store<std::int32_t>(p + ItemKindOffset, item.ItemKind);
+    le::Store<std::int32_t>(p + ItemSourceOffset, item.Source);
+    le::Store<std::uint32_t>(p + ItemColourOffset, item.Colour);
     p[ItemVisibleOffset] = static_cast<char>(item.Visible);
     std::memcpy(p + ItemReservedOffset, item.Reserved.data(), item.Reserved.size());
-    StoreAt<std::int32_t>(p + ItemDigitsOffset, item.Digits);
-    StoreAt<std::int32_t>(p + ItemAxisOffset, item.Axis);
-    StoreAt<std::int32_t>(p + ItemWidthOffsetV6, item.Width);
+    le::Store<std::int32_t>(p + ItemDigitsOffset, item.Digits);
+    le::Store<std::int32_t>(p + ItemAxisOffset, item.Axis);
+    le::Store<std::int32_t>(p + ItemWidthOffsetV6, item.Width);
     EncodeText(item.Title, p + ItemTitleOffsetV6, TitleFieldSize);
 }
 
@@ -130,9 +109,9 @@ void DecodeHeader(int version, const char* bytes, FileHeader& header) {
     for (int i = 0; i < FileHeader::ItemCount; ++i)
         DecodeItem(version, bytes + layout.items + i * layout.itemSize, header.Items[i]);
     for (int axis = 0; axis < FileHeader::AxisCount; ++axis) {
-        header.AxisMin[axis] = LoadDouble(bytes + layout.axisMin + 8 * axis);
-        header.AxisMax[axis] = LoadDouble(bytes + layout.axisMax + 8 * axis);
-        header.AxisDigits[axis] = Load<std::int32_t>(bytes + layout.axisDigits + 4 * axis);
+        header.AxisMin[axis] = le::Load<double>(bytes + layout.axisMin + 8 * axis);
+        header.AxisMax[axis] = le::Load<double>(bytes + layout.axisMax + 8 * axis);
+        header.AxisDigits[axis] = le::Load<std::int32_t>(bytes + layout.axisDigits + 4 * axis);
         header.AxisName[axis] =
             DecodeText(bytes + layout.axisNames + AxisNameFieldSize * axis, AxisNameFieldSize);
     }
@@ -147,9 +126,9 @@ void DecodeHeader(int version, const char* bytes, FileHeader& header) {
     header.Reserved = {};
     if (version == 6)
         std::memcpy(header.Reserved.data(), bytes + ReservedOffsetV6, header.Reserved.size());
-    header.ViewStart = Load<std::int32_t>(bytes + layout.viewStart);
-    header.ViewEnd = Load<std::int32_t>(bytes + layout.viewEnd);
-    header.RowCount = Load<std::int32_t>(bytes + layout.rowCount);
+    header.ViewStart = le::Load<std::int32_t>(bytes + layout.viewStart);
+    header.ViewEnd = le::Load<std::int32_t>(bytes + layout.viewEnd);
+    header.RowCount = le::Load<std::int32_t>(bytes + layout.rowCount);
 }
 
 QByteArray EncodeHeader(const FileHeader& header) {
@@ -159,9 +138,9 @@ QByteArray EncodeHeader(const FileHeader& header) {
     for (int i = 0; i < FileHeader::ItemCount; ++i)
         EncodeItem(header.Items[i], p + ItemsOffsetV6 + i * ItemSizeV6);
     for (int axis = 0; axis < FileHeader::AxisCount; ++axis) {
-        StoreDouble(p + AxisMinOffsetV6 + 8 * axis, header.AxisMin[axis]);
-        StoreDouble(p + AxisMaxOffsetV6 + 8 * axis, header.AxisMax[axis]);
-        StoreAt<std::int32_t>(p + AxisDigitsOffsetV6 + 4 * axis, header.AxisDigits[axis]);
+        le::Store<double>(p + AxisMinOffsetV6 + 8 * axis, header.AxisMin[axis]);
+        le::Store<double>(p + AxisMaxOffsetV6 + 8 * axis, header.AxisMax[axis]);
+        le::Store<std::int32_t>(p + AxisDigitsOffsetV6 + 4 * axis, header.AxisDigits[axis]);
         EncodeText(header.AxisName[axis], p + AxisNamesOffsetV6 + AxisNameFieldSize * axis,
                    AxisNameFieldSize);
     }
@@ -169,14 +148,15 @@ QByteArray EncodeHeader(const FileHeader& header) {
     EncodeText(header.Comment, p + CommentOffsetV6, CommentFieldSize);
     p[ColoredTableOffsetV6] = static_cast<char>(header.ColoredTable);
     std::memcpy(p + ReservedOffsetV6, header.Reserved.data(), header.Reserved.size());
-    StoreAt<std::int32_t>(p + ViewStartOffsetV6, header.ViewStart);
-    StoreAt<std::int32_t>(p + ViewEndOffsetV6, header.ViewEnd);
-    StoreAt<std::int32_t>(p + RowCountOffsetV6, header.RowCount);
+    le::Store<std::int32_t>(p + ViewStartOffsetV6, header.ViewStart);
+    le::Store<std::int32_t>(p + ViewEndOffsetV6, header.ViewEnd);
+    le::Store<std::int32_t>(p + RowCountOffsetV6, header.RowCount);
     return bytes;
 }
 
 Record DecodeRecord(const char* bytes) {
-    return Record{Load<std::int16_t>(bytes), Load<std::int16_t>(bytes + 2), LoadDouble(bytes + 4)};
+    return Record{le::Load<std::int16_t>(bytes), le::Load<std::int16_t>(bytes + 2),
+                  le::Load<double>(bytes + 4)};
 }
 
 QString DecodeText(const char* field, int size) {

@@ -3,11 +3,11 @@
 // fixed-size fields.
 #pragma once
 
+#include "common/base/ByteOrder.h"
 #include "document/FileHeader.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QtEndian>
 
 #include <cstdint>
 #include <cstring>
@@ -56,11 +56,9 @@ struct Record {
 Record DecodeRecord(const char* bytes);
 // Writes one record at `out` (RecordSize bytes) and returns the byte after it.
 inline char* EncodeRecord(char* out, std::int16_t kind, std::int16_t channel, double value) {
-    qToLittleEndian<std::int16_t>(kind, out);
-    qToLittleEndian<std::int16_t>(channel, out + 2);
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    qToLittleEndian<std::uint64_t>(bits, out + 4);
+    le::Store(out, kind);
+    le::Store(out + 2, channel);
+    le::Store(out + 4, value);
     return out + RecordSize;
 }
 

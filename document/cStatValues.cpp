@@ -28,12 +28,6 @@ QString ExportNumber(long double value) {
                        cStatValues::ExportDigits, DecimalSeparator());
 }
 
-QString WindowTime(double time) {
-    const cAppSettings& settings = Settings();
-    return FormatDateTime(settings.DateFormat, time) + QLatin1Char(' ') +
-           FormatDateTime(settings.TimeFormat, time);
-}
-
 } // namespace
 
 int cStatValues::Ranges() const {
@@ -130,7 +124,7 @@ std::array<long double, cStatValues::SummaryCount> cStatValues::Summary() const 
 QString cStatValues::Text() const {
     const int n = Ranges();
     QString text = title + LineEnd;
-    text += WindowTime(from) + QStringLiteral(" - ") + WindowTime(to) + LineEnd;
+    text += Settings().DateTimeText(from) + QStringLiteral(" - ") + Settings().DateTimeText(to) + LineEnd;
     if (Settings().FullStat) {
         text += Texts::StatExportHeading.Get();
         QStringList values;
@@ -164,8 +158,7 @@ QString TimeFormatWithoutMillis() {
 } // namespace
 
 QString StatWindowTimeText(double time) {
-    return FormatDateTime(Settings().DateFormat, time) + QLatin1Char(' ') +
-           FormatDateTime(TimeFormatWithoutMillis(), time);
+    return FormatDateAndTime(Settings().DateFormat, TimeFormatWithoutMillis(), time);
 }
 
 std::optional<double> StatParseWindowTime(const QString& text) {

@@ -288,3 +288,7 @@ QStringList cAppSettings::Listing() const {
     lines << QStringLiteral("ProgramFolder=") + ProgramFolder;
     return lines;
 }
+
+QString cAppSettings::DateTimeText(double dayCount) const {
+    return FormatDateAndTime(DateFormat, TimeFormat, dayCount);
+}

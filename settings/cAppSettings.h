@@ -58,6 +58,9 @@ public:
     // Polish, else English.
     static int LanguageOfLocale(const QLocale& locale);
 
+    // A time as shown and exported: DateFormat, a blank, TimeFormat.
+    QString DateTimeText(double dayCount) const;
+
     // Path of the working defaults.ini actually used.
     QString WorkingFile() const;
 

@@ -161,8 +161,7 @@ const std::string& cTimeTextCache::TimePart(double dayCount, int millisecondOfDa
 
 std::string_view cTimeTextCache::Text(double dayCount) {
     if (!std::isfinite(dayCount) || dayCount < FirstCachedDay || dayCount > LastCachedDay) {
-        text_ = Utf8(FormatDateTime(datePattern_, dayCount) + QLatin1Char(' ') +
-                     FormatDateTime(timePattern_, dayCount));
+        text_ = Utf8(FormatDateAndTime(datePattern_, timePattern_, dayCount));
         return text_;
     }
     const daytime::DateTimeParts parts = daytime::Decode(dayCount);

@@ -1,7 +1,7 @@
 #include "views/TDispatcher.h"
 
 #include "views/ExportFiles.h"
-#include "views/LittleEndianBytes.h"
+#include "common/base/ByteOrder.h"
 
 namespace {
 

@@ -38,12 +38,6 @@ QString ValueText(const cFile& document, int item, int row, QChar separator) {
                        document.GetItem(item).Digits, separator);
 }
 
-QString SettingsTimeText(double time) {
-    const cAppSettings& settings = Settings();
-    return FormatDateTime(settings.DateFormat, time) + QLatin1Char(' ') +
-           FormatDateTime(settings.TimeFormat, time);
-}
-
 bool IsNumberLine(int line) {
     return line >= 2;
 }
@@ -71,7 +65,7 @@ void AddXlsHeaders(const cFile& document, const TableBlock& block, TXLSfile& wri
 
 void AddXlsRow(const cFile& document, const TableBlock& block, int row, int target,
                TXLSfile& writer, bool asText) {
-    writer.AddText(XlsTimeColumn, target, SettingsTimeText(document.GetTime(row)));
+    writer.AddText(XlsTimeColumn, target, Settings().DateTimeText(document.GetTime(row)));
     const int first = FirstItemColumn(block);
     for (int column = first; column <= block.right; ++column) {
         const int item = column - 1;

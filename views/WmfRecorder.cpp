@@ -1,6 +1,6 @@
 #include "views/WmfRecorder.h"
 
-#include "views/LittleEndianBytes.h"
+#include "common/base/ByteOrder.h"
 
 #include <algorithm>
 

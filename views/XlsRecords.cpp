@@ -1,6 +1,6 @@
 #include "views/XlsRecords.h"
 
-#include "views/LittleEndianBytes.h"
+#include "common/base/ByteOrder.h"
 
 #include <utility>
 

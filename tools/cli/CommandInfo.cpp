@@ -23,22 +23,18 @@ QString Number(double value) {
     return QString::number(value, 'g', 17);
 }
 
-QString TimeText(const cAppSettings& settings, double dayCount) {
-    return FormatDateTime(settings.DateFormat + QLatin1Char(' ') + settings.TimeFormat, dayCount);
-}
-
 QJsonValue TimeJson(const cFile& file, const cAppSettings& settings, int row) {
     if (file.GetRowCount() < 1)
         return QJsonValue();
     const double time = file.GetTime(row);
-    return QJsonObject{{"dayCount", time}, {"text", TimeText(settings, time)}};
+    return QJsonObject{{"dayCount", time}, {"text", settings.DateTimeText(time)}};
 }
 
 QString TimeLine(const cFile& file, const cAppSettings& settings, int row) {
     if (file.GetRowCount() < 1)
         return QStringLiteral("-");
     const double time = file.GetTime(row);
-    return QStringLiteral("%1 (%2)").arg(Number(time), TimeText(settings, time));
+    return QStringLiteral("%1 (%2)").arg(Number(time), settings.DateTimeText(time));
 }
 
 bool IsShown(const ItemDesc& item) {
