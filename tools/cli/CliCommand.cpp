@@ -17,7 +17,9 @@ CliCommand::CliCommand(const char* name_, const char* summary_, const char* help
     Registry().push_back(this);
 }
 
-const std::vector<const CliCommand*>& Commands() { return Registry(); }
+const std::vector<const CliCommand*>& Commands() {
+    return Registry();
+}
 
 void Out(const QString& text) {
     const QByteArray bytes = text.toUtf8();

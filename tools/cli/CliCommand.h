@@ -28,8 +28,8 @@ struct CliCommand {
 const std::vector<const CliCommand*>& Commands();
 
 // Output helpers: results to standard output, messages to standard error.
-void Out(const QString& text);   // writes text followed by a line break
-void Err(const QString& text);   // writes text followed by a line break
+void Out(const QString& text); // writes text followed by a line break
+void Err(const QString& text); // writes text followed by a line break
 int UsageError(const QString& command, const QString& message);
 int InputError(const QString& message);
 

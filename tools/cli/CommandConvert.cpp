@@ -24,13 +24,11 @@ int RunConvert(const QStringList& args) {
         return cli::UsageError(Name, QStringLiteral("expected one data file to convert"));
     if (parsed.Value("--output").isEmpty())
         return cli::UsageError(Name, QStringLiteral("-o OUT is required"));
-    cli::ToolSettings settings;
-    if (!settings.Install(parsed.Value("--ini"), parsed.Has("--ini")))
-        return cli::InputError(settings.Error());
-    cFile file;
     const QString in = parsed.Positionals().first();
-    if (!file.Open(in))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(in));
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, in))
+        return *failed;
+    cFile& file = command.File();
     if (!file.SaveAs(parsed.Value("--output")))
         return cli::InputError(QStringLiteral("cannot write %1").arg(file.FileName));
     cli::Out(file.FileName);

@@ -53,13 +53,11 @@ int RunDump(const QStringList& args) {
         return cli::UsageError(Name, parsed.Error());
     if ((from && *from < 0) || (count && *count < 0))
         return cli::UsageError(Name, QStringLiteral("--from and --count must not be negative"));
-    cli::ToolSettings settings;
-    if (!settings.Install(parsed.Value("--ini"), parsed.Has("--ini")))
-        return cli::InputError(settings.Error());
-    cFile file;
     const QString path = parsed.Positionals().first();
-    if (!file.Open(path))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(path));
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, path))
+        return *failed;
+    cFile& file = command.File();
     const long long first = std::min<long long>(from.value_or(0), file.GetRowCount());
     PrintRows(file, int(first), count.value_or(file.GetRowCount()));
     return cli::ExitOk;

@@ -2,6 +2,7 @@
 // formula text as the formulas dialog would and prints its value for one row.
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "DocumentCli.h"
 
 #include "document/cFile.h"
 #include "formulas/cFormulas.h"
@@ -53,22 +54,13 @@ int RunEval(const QStringList& args) {
     if (row < 0 || row > INT32_MAX)
         return cli::UsageError(Name, QStringLiteral("--row must be 0 or more"));
 
-    // The user's settings, or the file given with --ini; never written back.
-    std::unique_ptr<cAppSettings> settings =
-        parsed.Has("--ini") ? std::make_unique<cAppSettings>(
-                                  cAppSettings::Paths{QString(), QString(), parsed.Value("--ini")})
-                            : std::make_unique<cAppSettings>();
-    SetSettings(settings.get());
-    struct Reset {
-        ~Reset() { SetSettings(nullptr); }
-    } reset;
-
     // Without a file every channel reads 0.
-    cFile file;
-    if (parsed.Has("--file")) {
-        const QString path = parsed.Value("--file");
-        if (!file.Open(path))
-            return cli::InputError(QStringLiteral("cannot read the data file %1").arg(path));
+    const QString path = parsed.Value("--file");
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, path))
+        return *failed;
+    const cFile& file = command.File();
+    if (!path.isEmpty()) {
         if (row >= file.GetRowCount())
             return cli::InputError(QStringLiteral("row %1 is beyond the %2 rows of %3")
                                        .arg(row)
@@ -78,7 +70,7 @@ int RunEval(const QStringList& args) {
 
     const QString text = parsed.Positionals().first();
     auto formulas = std::make_unique<cFormulas>();
-    if (!formulas->Compile(0, text.toStdString(), VisibleChannelNames(*settings)))
+    if (!formulas->Compile(0, text.toStdString(), VisibleChannelNames(command.Settings())))
         return CompileError(*formulas, text);
     const double value = formulas->Evaluate(file.GetDatas(), 0, static_cast<std::int32_t>(row));
     std::printf("%.17g\n", value);

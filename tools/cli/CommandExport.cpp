@@ -250,14 +250,13 @@ int RunExport(const QStringList& args) {
     if (const auto error = ReadCsvOptions(parsed, request.csv))
         return cli::UsageError(Name, *error);
 
-    cli::ToolSettings settings;
-    if (!settings.Install(parsed.Value("--ini"), parsed.Has("--ini")))
-        return cli::InputError(settings.Error());
-    cFile file;
     const QString in = parsed.Positionals().first();
-    if (!file.Open(in))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(in));
-    if (const auto error = ReadBlock(parsed, file, settings.Get().VisibleColumns, request.block))
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, in))
+        return *failed;
+    cFile& file = command.File();
+    if (const auto error =
+            ReadBlock(parsed, file, command.Settings().VisibleColumns, request.block))
         return cli::UsageError(Name, *error);
 
     if (IsPicture(request.format))

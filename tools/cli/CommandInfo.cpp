@@ -130,18 +130,16 @@ int RunInfo(const QStringList& args) {
         return cli::UsageError(Name, parsed.Error());
     if (parsed.Positionals().size() != 1)
         return cli::UsageError(Name, QStringLiteral("expected one data file"));
-    cli::ToolSettings settings;
-    if (!settings.Install(parsed.Value("--ini"), parsed.Has("--ini")))
-        return cli::InputError(settings.Error());
-    cFile file;
     const QString path = parsed.Positionals().first();
-    if (!file.Open(path))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(path));
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, path))
+        return *failed;
+    cFile& file = command.File();
     if (parsed.Has("--json"))
         cli::Out(QString::fromUtf8(
-            QJsonDocument(Json(file, settings.Get())).toJson(QJsonDocument::Compact)));
+            QJsonDocument(Json(file, command.Settings())).toJson(QJsonDocument::Compact)));
     else
-        PrintText(file, settings.Get());
+        PrintText(file, command.Settings());
     return cli::ExitOk;
 }
 

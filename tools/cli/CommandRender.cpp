@@ -106,16 +106,14 @@ int RunRender(const QStringList& args) {
                 QStringLiteral("--size must be WxH, each %1 to %2").arg(MinSide).arg(MaxSide));
         size = *given;
     }
-    cli::ToolSettings settings;
-    if (!settings.Install(parsed.Value("--ini"), parsed.Has("--ini")))
-        return cli::InputError(settings.Error());
-    cFile file;
     const QString in = parsed.Positionals().first();
-    if (!file.Open(in))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(in));
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, in))
+        return *failed;
+    cFile& file = command.File();
     const QImage image = view == QLatin1String("graph")
                              ? RenderGraph(file, size)
-                             : RenderTable(file, size, settings.Get().VisibleColumns);
+                             : RenderTable(file, size, command.Settings().VisibleColumns);
     if (!WritePng(image, output))
         return cli::InputError(QStringLiteral("cannot write %1").arg(output));
     cli::Out(output);

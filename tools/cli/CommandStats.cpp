@@ -2,12 +2,11 @@
 // printed as the statistics text the program copies to the clipboard.
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "DocumentCli.h"
 
 #include "document/cFile.h"
 #include "document/cStatValues.h"
 #include "settings/cAppSettings.h"
-
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -43,18 +42,11 @@ int RunStats(const QStringList& args) {
         return cli::UsageError(
             Name, QStringLiteral("--ranges must be 1 to %1").arg(cStatValues::MaxRanges));
 
-    // Settings from the installed defaults (or --ini), never written back.
-    QTemporaryDir userFolder;
-    cAppSettings settings(cAppSettings::Paths{QString(), userFolder.path(), parsed.Value("--ini")});
-    SetSettings(&settings);
-    struct Reset {
-        ~Reset() { SetSettings(nullptr); }
-    } reset;
-
-    cFile file;
-    const QString path = parsed.Positionals().first();
-    if (!file.Open(path))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(path));
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, parsed.Positionals().first()))
+        return *failed;
+    const cFile& file = command.File();
+    const cAppSettings& settings = command.Settings();
     const int itemNumber = int(*item);
     const int kind = file.GetItem(itemNumber).ItemKind;
     if (kind != ItemChannel && kind != ItemFormula)

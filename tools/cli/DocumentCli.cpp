@@ -1,5 +1,8 @@
 #include "DocumentCli.h"
 
+#include "CliArgs.h"
+#include "CliCommand.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +24,16 @@ bool ToolSettings::Install(const QString& iniPath, bool iniGiven) {
     settings_ = std::make_unique<cAppSettings>(cAppSettings::ToolPaths(iniPath));
     SetSettings(settings_.get());
     return true;
+}
+
+std::optional<int> DataFileCommand::Start(const CliArgs& parsed, const QString& path) {
+    if (!settings_.Install(parsed.Value(QStringLiteral("--ini")),
+                           parsed.Has(QStringLiteral("--ini"))))
+        return InputError(settings_.Error());
+    file_ = std::make_unique<cFile>();
+    if (!path.isEmpty() && !file_->Open(path))
+        return InputError(QStringLiteral("cannot read the data file %1").arg(path));
+    return std::nullopt;
 }
 
 } // namespace cli

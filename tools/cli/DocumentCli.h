@@ -1,12 +1,14 @@
-// Shared parts of the data-file subcommands (info, dump, convert, import):
-// the settings the document reads, installed for the duration of a command.
+// Shared parts of the data-file subcommands: the settings the document reads,
+// installed for the duration of a command, and the data file it works on.
 #pragma once
 
+#include "document/cFile.h"
 #include "settings/cAppSettings.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace cli {
 
@@ -28,6 +30,25 @@ public:
 private:
     std::unique_ptr<cAppSettings> settings_;
     QString error_;
+};
+
+class CliArgs;
+
+// What a data-file command starts with: the settings of --ini (or the
+// program's) installed, then the named data file opened.
+class DataFileCommand {
+public:
+    // nullopt when both worked; otherwise the reason has been printed and the
+    // value is the exit status to end the command with. An empty path opens
+    // nothing and leaves an empty document.
+    std::optional<int> Start(const CliArgs& parsed, const QString& path);
+
+    const cAppSettings& Settings() const { return settings_.Get(); }
+    cFile& File() { return *file_; }
+
+private:
+    ToolSettings settings_;
+    std::unique_ptr<cFile> file_; // made once the settings are installed
 };
 
 } // namespace cli
