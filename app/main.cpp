@@ -8,12 +8,30 @@
 #include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 
+#include "settings/Texts.h"
+
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
 
 namespace {
 
-// An error that reaches the event loop unhandled is dropped without a
-// message; the program goes on with the next event.
+QString Description(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// An error that reaches the event loop unhandled ends only the action that
+// raised it: the user is told what happened, the windows and their documents
+// stay open so that nothing unsaved is lost, and the program goes on.
 class cApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -21,8 +39,20 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
+            Report(Description(std::current_exception()));
             return false;
         }
+    }
+
+private:
+    // Shown after the event has unwound, never from inside a paint or
+    // another handler.
+    static void Report(const QString& description) {
+        std::fprintf(stderr, "revode: %s\n", qUtf8Printable(description));
+        QTimer::singleShot(0, [description] {
+            QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Revode"),
+                                  Texts::UnexpectedError.Get().arg(description));
+        });
     }
 };
 

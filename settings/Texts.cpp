@@ -40,6 +40,13 @@ const LString DialogCancel{"&Abbrechen", "&Cancel", "Przerwac"};
 const LString DialogAbout{"Über", "About", "Informacja"};
 const LString DialogFileDesc{" Beschreibung / Notiz", " File description / note",
                              " Opis / notatka"};
+const LString UnexpectedError{
+    "Ein unerwarteter Fehler hat die letzte Aktion abgebrochen:\n%1\n\nDas Dokument ist noch "
+    "geöffnet; speichern Sie es unter einem neuen Namen, um es zu sichern.",
+    "An unexpected error stopped the last action:\n%1\n\nThe document is still open; save it "
+    "under a new name to keep it safe.",
+    "Nieoczekiwany blad przerwal ostatnia czynnosc:\n%1\n\nDokument jest nadal otwarty; zapisz "
+    "go pod nowa nazwa, aby go zabezpieczyc."};
 
 // Statistics: grid labels, printout and the heading line of the text copy
 const LString StatMean{"Mittelwert ", "Mean ", "Wartosc srednia "};
@@ -235,6 +242,7 @@ const LString* const All[] = {
     &DialogCancel,
     &DialogAbout,
     &DialogFileDesc,
+    &UnexpectedError,
     &StatMean,
     &StatVariance,
     &StatM3,

@@ -29,6 +29,8 @@ extern const LString ExportAs;
 extern const LString DialogCancel;
 extern const LString DialogAbout;
 extern const LString DialogFileDesc;
+// An error no handler expected; %1 is its description.
+extern const LString UnexpectedError;
 
 // Statistics: grid labels, printout and the heading line of the text copy
 extern const LString StatMean;

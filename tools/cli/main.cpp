@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -38,7 +39,15 @@ int main(int argc, char** argv) {
             cli::Out(command->help);
             return cli::ExitOk;
         }
-        return command->run(args);
+        try {
+            return command->run(args);
+        } catch (const std::exception& error) {
+            cli::Err(QStringLiteral("revode-cli %1: unexpected error: %2")
+                         .arg(name, QString::fromLocal8Bit(error.what())));
+        } catch (...) {
+            cli::Err(QStringLiteral("revode-cli %1: unexpected error").arg(name));
+        }
+        return cli::ExitBadInput;
     }
     cli::Err(QStringLiteral("revode-cli: unknown command '%1'").arg(name));
     PrintOverview();
