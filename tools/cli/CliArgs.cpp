@@ -1,5 +1,7 @@
 #include "CliArgs.h"
 
+#include <QRegularExpression>
+
 namespace cli {
 
 CliArgs::CliArgs(const QStringList& valueOptions, const QStringList& flags)
@@ -69,6 +71,24 @@ std::optional<long long> CliArgs::Integer(const QString& option) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<QSize> CliArgs::PictureSize(const QString& option, QSize fallback) {
+    constexpr int MinSide = 16;
+    constexpr int MaxSide = 16384;
+    if (!values_.contains(option))
+        return fallback;
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(values_[option]);
+    const QSize size =
+        match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+    if (size.width() < MinSide || size.height() < MinSide || size.width() > MaxSide ||
+        size.height() > MaxSide) {
+        error_ =
+            QStringLiteral("%1 must be WxH, each %2 to %3").arg(option).arg(MinSide).arg(MaxSide);
+        return std::nullopt;
+    }
+    return size;
 }
 
 } // namespace cli

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,6 +26,9 @@ public:
     // Numeric values; nullopt when absent, error set when present but not a number.
     std::optional<double> Number(const QString& option);
     std::optional<long long> Integer(const QString& option);
+    // A picture size "WxH" with each side 16..16384: fallback when absent;
+    // nullopt with Error() set when present but not such a size.
+    std::optional<QSize> PictureSize(const QString& option, QSize fallback);
     const QStringList& Positionals() const { return positionals_; }
 
 private:

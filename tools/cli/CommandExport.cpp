@@ -23,8 +23,6 @@ namespace {
 
 const QString Name = QStringLiteral("export");
 constexpr QSize DefaultPictureSize(1280, 800);
-constexpr int MinPictureSide = 16;
-constexpr int MaxPictureSide = 16384;
 
 enum class Format { Xls, XlsText, Csv, Html, Bmp, Jpeg, Wmf };
 
@@ -56,18 +54,6 @@ std::optional<std::pair<int, int>> ParseRange(const QString& text) {
     if (first > last)
         return std::nullopt;
     return std::make_pair(first, last);
-}
-
-std::optional<QSize> ParseSize(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
-    if (size.width() < MinPictureSide || size.height() < MinPictureSide ||
-        size.width() > MaxPictureSide || size.height() > MaxPictureSide)
-        return std::nullopt;
-    return size;
 }
 
 // One character; "\t" stands for the tab.
@@ -239,14 +225,10 @@ int RunExport(const QStringList& args) {
     request.output = parsed.Value("--output");
     if (request.output.isEmpty())
         return cli::UsageError(Name, QStringLiteral("-o OUT is required"));
-    if (parsed.Has("--size")) {
-        const auto size = ParseSize(parsed.Value("--size"));
-        if (!size)
-            return cli::UsageError(Name, QStringLiteral("--size needs WxH, each %1 to %2")
-                                             .arg(MinPictureSide)
-                                             .arg(MaxPictureSide));
-        request.size = *size;
-    }
+    const auto size = parsed.PictureSize("--size", request.size);
+    if (!size)
+        return cli::UsageError(Name, parsed.Error());
+    request.size = *size;
     if (const auto error = ReadCsvOptions(parsed, request.csv))
         return cli::UsageError(Name, *error);
 

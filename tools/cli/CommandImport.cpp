@@ -16,10 +16,10 @@ int RunImport(const QStringList& args) {
         return cli::UsageError(Name, parsed.Error());
     if (parsed.Positionals().size() != 1)
         return cli::UsageError(Name, QStringLiteral("expected one .mrt file"));
-    cli::ToolSettings settings;
-    if (!settings.Install(parsed.Value("--ini"), parsed.Has("--ini")))
-        return cli::InputError(settings.Error());
-    cFile file;
+    cli::DataFileCommand command;
+    if (const auto failed = command.Start(parsed, QString()))
+        return *failed;
+    cFile& file = command.File();
     const QString path = parsed.Positionals().first();
     if (!file.ImportRozura(path))
         return cli::InputError(QStringLiteral("cannot import %1").arg(path));

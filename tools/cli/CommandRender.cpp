@@ -13,15 +13,12 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
 
 const QString Name = QStringLiteral("render");
 constexpr QSize DefaultSize(1280, 800);
-constexpr int MinSide = 16;
-constexpr int MaxSide = 16384;
 
 // The table grid as it stands right after opening a file: scrolled to the top.
 struct TopOfTable : cTableGrid {
@@ -29,18 +26,6 @@ struct TopOfTable : cTableGrid {
     int TopRow() const override { return cTable::HeaderRows; }
     int GridRowCount() const override { return rows; }
 };
-
-std::optional<QSize> ParseSize(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
-    if (size.width() < MinSide || size.height() < MinSide || size.width() > MaxSide ||
-        size.height() > MaxSide)
-        return std::nullopt;
-    return size;
-}
 
 QImage RenderGraph(const cFile& file, QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -97,15 +82,10 @@ int RunRender(const QStringList& args) {
     const QString output = parsed.Value("--output");
     if (output.isEmpty())
         return cli::UsageError(Name, QStringLiteral("-o OUT.png is required"));
-    QSize size = DefaultSize;
-    if (parsed.Has("--size")) {
-        const std::optional<QSize> given = ParseSize(parsed.Value("--size"));
-        if (!given)
-            return cli::UsageError(
-                Name,
-                QStringLiteral("--size must be WxH, each %1 to %2").arg(MinSide).arg(MaxSide));
-        size = *given;
-    }
+    const std::optional<QSize> given = parsed.PictureSize("--size", DefaultSize);
+    if (!given)
+        return cli::UsageError(Name, parsed.Error());
+    const QSize size = *given;
     const QString in = parsed.Positionals().first();
     cli::DataFileCommand command;
     if (const auto failed = command.Start(parsed, in))
