@@ -5,6 +5,7 @@
 #include "app/TMainForm.h"
 #include "app/cSettingsDialogs.h"
 #include "app/settings/cAppSettings.h"
+#include "common/FileNameCodec.h"
 #include "formulas/cThermocouple.h"
 #include "views/ColourRamp.h"
 
@@ -40,8 +41,11 @@ int main(int argc, char** argv) {
     // main windows; they go before the application object does.
     cSettingsDialogs dialogs;
 
-    QStringList arguments = app.arguments();
-    arguments.removeFirst();
+    // File names byte for byte, also those that are not UTF-8 (argv holds
+    // what the application object left of the arguments).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(DecodeFileName(QByteArray(argv[i])));
     auto* window = new TMainForm(arguments);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -1,7 +1,8 @@
 #include "DocumentCli.h"
 
+#include "common/FileNameCodec.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 namespace cli {
 
@@ -12,8 +13,8 @@ ToolSettings::~ToolSettings() {
 
 bool ToolSettings::Install(const QString& iniPath, bool iniGiven) {
     if (iniGiven) {
-        QFile file(iniPath);
-        if (!QFileInfo(iniPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!IsRegularFile(iniPath) || !OpenFileForReading(file, iniPath)) {
             error_ = QStringLiteral("cannot read the settings file %1").arg(iniPath);
             return false;
         }
