@@ -5,6 +5,7 @@
 #include "app/settings/cAppSettings.h"
 #include "common/DateTimeFormat.h"
 #include "common/NumberFormat.h"
+#include "common/ReplaceFile.h"
 #include "common/base/DayTime.h"
 #include "views/ColourRamp.h"
 
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -160,13 +160,7 @@ bool cStatValues::ExportText(const QString& fileName, bool toClipboard) const {
             clipboard->setText(text);
         return true;
     }
-    QSaveFile file(FileNameWithExtension(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return ReplaceFileContents(FileNameWithExtension(fileName), text.toUtf8());
 }
 
 bool cStatValues::Print(QPrinter& printer, const QString& subjectLine,

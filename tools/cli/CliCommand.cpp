@@ -1,5 +1,8 @@
 #include "CliCommand.h"
 
+#include "common/FileNameCodec.h"
+#include "common/ReplaceFile.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -20,13 +23,13 @@ CliCommand::CliCommand(const char* name_, const char* summary_, const char* help
 const std::vector<const CliCommand*>& Commands() { return Registry(); }
 
 void Out(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EncodeFileName(text);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fputc('\n', stdout);
 }
 
 void Err(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EncodeFileName(text);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fputc('\n', stderr);
 }
@@ -40,6 +43,21 @@ int UsageError(const QString& command, const QString& message) {
 int InputError(const QString& message) {
     Err(QStringLiteral("revode-cli: %1").arg(message));
     return ExitBadInput;
+}
+
+int WriteError(const QString& path, const QString& message) {
+    if (!path.isEmpty() && !IsReplaceableTarget(path))
+        return InputError(QStringLiteral("cannot write %1: it exists and is not a regular file "
+                                         "(a folder, device, FIFO or socket); it was left as it is")
+                              .arg(path));
+    return InputError(message.isEmpty() ? QStringLiteral("cannot write %1").arg(path) : message);
+}
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(DecodeFileName(QByteArray(argv[i])));
+    return arguments;
 }
 
 } // namespace cli

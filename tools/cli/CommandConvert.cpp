@@ -32,7 +32,7 @@ int RunConvert(const QStringList& args) {
     if (!file.Open(in))
         return cli::InputError(QStringLiteral("cannot read the data file %1").arg(in));
     if (!file.SaveAs(parsed.Value("--output")))
-        return cli::InputError(QStringLiteral("cannot write %1").arg(file.FileName));
+        return cli::WriteError(file.FileName);
     cli::Out(file.FileName);
     return cli::ExitOk;
 }
