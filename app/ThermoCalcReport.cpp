@@ -1,9 +1,8 @@
 #include "app/ThermoCalcReport.h"
 
 #include "common/NumberFormat.h"
+#include "common/ReplaceFile.h"
 #include "formulas/cThermocouple.h"
-
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -81,8 +80,8 @@ void AppendTableTestLine(std::string& out, double volt) {
     out += std::fabs(tdiff) > ErrorLimit ? " ERR\r\n" : "\r\n";
 }
 
-bool WriteAll(QSaveFile& file, const std::string& text) {
-    return file.write(text.data(), qint64(text.size())) == qint64(text.size());
+bool WriteAll(cFileReplacement& file, const std::string& text) {
+    return file.Write(text.data(), static_cast<std::int64_t>(text.size()));
 }
 
 } // namespace
@@ -122,8 +121,8 @@ QString TableTestLine(double volt) {
 }
 
 bool WriteTableTest(const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    cFileReplacement file(path);
+    if (!file.Open())
         return false;
     std::string chunk = TestHeading;
     int lines = 0;
@@ -136,7 +135,7 @@ bool WriteTableTest(const QString& path) {
             chunk.clear();
         }
     }
-    return WriteAll(file, chunk) && file.commit();
+    return WriteAll(file, chunk) && file.Commit();
 }
 
 } // namespace thermocalc

@@ -4,6 +4,7 @@
 // back once the last main window has closed.
 #include "app/TMainForm.h"
 #include "app/cSettingsDialogs.h"
+#include "common/FileNameCodec.h"
 #include "formulas/cThermocouple.h"
 #include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
@@ -70,8 +71,11 @@ int main(int argc, char** argv) {
     // main windows; they go before the application object does.
     cSettingsDialogs dialogs;
 
-    QStringList arguments = app.arguments();
-    arguments.removeFirst();
+    // File names byte for byte, also those that are not UTF-8 (argv holds
+    // what the application object left of the arguments).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(DecodeFileName(QByteArray(argv[i])));
     auto* window = new TMainForm(arguments);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

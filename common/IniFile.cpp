@@ -1,5 +1,6 @@
 #include "common/IniFile.h"
 
+#include "common/FileNameCodec.h"
 #include "common/ReplaceFile.h"
 
 #include "common/Windows1252.h"
@@ -7,41 +8,63 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <QStringEncoder>
+
+#include <algorithm>
 #include <limits>
 #include <optional>
 
 namespace {
 
 const QLatin1StringView Utf8ByteOrderMark("\xEF\xBB\xBF");
+constexpr QChar ByteOrderMark(0xFEFF);
 
-bool IsComment(const QString& trimmed) {
+// UTF-16 text starts with a byte order mark, or (without one) with an ASCII
+// character: one zero byte and one that is not.
+bool LooksLikeUtf16(const QByteArray& bytes, bool bigEndian) {
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return false;
+    const char first = bytes[bigEndian ? 0 : 1];
+    const char second = bytes[bigEndian ? 1 : 0];
+    const bool mark = bigEndian ? bytes.startsWith("\xFE\xFF") : bytes.startsWith("\xFF\xFE");
+    return mark || (first == '\0' && second != '\0' && static_cast<unsigned char>(second) < 0x80);
+}
+
+// Removes the byte order marks at the start of text; returns how many.
+int RemoveLeadingMarks(QString& text) {
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == ByteOrderMark)
+        ++marks;
+    text.remove(0, marks);
+    return static_cast<int>(marks);
+}
+
+// Names are views into their line: reading a long file parses every line
+// without copying it.
+bool IsComment(QStringView trimmed) {
     return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
 }
 
 // The name of a "[Section]" line; nothing for any other line.
-std::optional<QString> SectionName(const QString& line) {
-    const QString trimmed = line.trimmed();
+std::optional<QStringView> SectionName(QStringView line) {
+    const QStringView trimmed = line.trimmed();
     if (!trimmed.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
     if (close < 0)
         return std::nullopt;
-    return trimmed.mid(1, close - 1).trimmed();
-}
-
-bool IsSectionLine(const QString& line) {
-    return SectionName(line).has_value();
+    return trimmed.sliced(1, close - 1).trimmed();
 }
 
 // The key of a "Key=Value" line; nothing for any other line.
-std::optional<QString> KeyName(const QString& line) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || IsComment(trimmed) || IsSectionLine(line))
+std::optional<QStringView> KeyName(QStringView line) {
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.isEmpty() || IsComment(trimmed) || SectionName(trimmed))
         return std::nullopt;
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0)
         return std::nullopt;
-    return line.left(equals).trimmed();
+    return line.first(equals).trimmed();
 }
 
 // A line break inside a name or value would split its line in two.
@@ -53,10 +76,6 @@ QString SingleLine(QString text) {
 
 QString ValueOf(const QString& line) {
     return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
-}
-
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<int> ParseInteger(const QString& raw) {
@@ -97,39 +116,73 @@ cIniFile::cIniFile(const QString& path) {
 
 bool cIniFile::Load(const QString& path) {
     mPath = path;
-    mLines.clear();
-    mWindows1252 = false;
-    mByteOrderMark = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    SetText(QString());
+    QFile file;
+    if (!OpenFileForReading(file, path) || file.size() > MaxFileSize)
         return false;
-    QByteArray bytes = file.read(MaxFileSize + 1);
+    const QByteArray bytes = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)
         return false;
-    if (bytes.startsWith(Utf8ByteOrderMark.data())) {
-        mByteOrderMark = true;
-        bytes.remove(0, Utf8ByteOrderMark.size());
+    Decode(bytes);
+    return true;
+}
+
+// Sets the lines, encoding and byte order marks from the bytes of a file.
+void cIniFile::Decode(const QByteArray& bytes) {
+    for (Encoding utf16 : {Encoding::Utf16LittleEndian, Encoding::Utf16BigEndian}) {
+        if (!LooksLikeUtf16(bytes, utf16 == Encoding::Utf16BigEndian))
+            continue;
+        QStringDecoder decoder(
+            utf16 == Encoding::Utf16BigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(bytes);
+        const int marks = RemoveLeadingMarks(text);
+        SetText(text);
+        mEncoding = utf16;
+        mByteOrderMarks = marks;
+        // Only text that is written back byte for byte counts as UTF-16.
+        if (!decoder.hasError() && Encode() == bytes)
+            return;
     }
-    // Only the first byte order mark is one; a second is text, kept as read.
+    qsizetype start = 0;
+    int marks = 0;
+    while (QByteArrayView(bytes).sliced(start).startsWith(Utf8ByteOrderMark.data())) {
+        start += Utf8ByteOrderMark.size();
+        ++marks;
+    }
+    const QByteArray body = bytes.mid(start);
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        mWindows1252 = true;
-        text = FromWindows1252(bytes);
-    }
-    const bool byteOrderMark = mByteOrderMark;
-    const bool windows1252 = mWindows1252;
+    QString text = utf8.decode(body);
+    const bool windows1252 = utf8.hasError();
+    if (windows1252)
+        text = FromWindows1252(body);
     SetText(text);
-    mByteOrderMark = byteOrderMark;
-    mWindows1252 = windows1252;
-    return true;
+    mEncoding = windows1252 ? Encoding::Windows1252 : Encoding::Utf8;
+    mByteOrderMarks = marks;
+}
+
+QByteArray cIniFile::Encode() const {
+    const QString text = QString(mByteOrderMarks, ByteOrderMark) + Text();
+    switch (mEncoding) {
+    case Encoding::Utf16LittleEndian:
+        return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless)(text);
+    case Encoding::Utf16BigEndian:
+        return QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::Stateless)(text);
+    case Encoding::Windows1252:
+        return QByteArray(Utf8ByteOrderMark.data(), Utf8ByteOrderMark.size())
+                   .repeated(mByteOrderMarks) +
+               ToWindows1252(Text());
+    case Encoding::Utf8:
+        break;
+    }
+    return text.toUtf8();
 }
 
 void cIniFile::SetText(const QString& text) {
     mLines.clear();
-    mWindows1252 = false;
-    mByteOrderMark = false;
+    mEncoding = Encoding::Utf8;
+    mByteOrderMarks = 0;
     qsizetype start = 0;
     while (start < text.size()) {
         const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
@@ -143,41 +196,94 @@ void cIniFile::SetText(const QString& text) {
             {text.mid(start, length), crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")});
         start = newline + 1;
     }
+    RebuildIndex();
 }
 
-int cIniFile::FindSection(const QString& section) const {
+void cIniFile::RebuildIndex() {
+    mSections.clear();
+    mSectionOf.clear();
+    mSectionLines.clear();
+    Section* current = nullptr;
     for (int i = 0; i < static_cast<int>(mLines.size()); ++i) {
-        const std::optional<QString> name = SectionName(mLines[static_cast<std::size_t>(i)].text);
-        if (name && SameName(*name, section))
-            return i;
+        const QString& line = mLines[static_cast<std::size_t>(i)].text;
+        if (const std::optional<QStringView> section = SectionName(line)) {
+            mSectionLines.push_back(i);
+            const QString folded = section->toString().toCaseFolded();
+            current = nullptr;
+            // Keys of a later section of the same name are never read.
+            if (!mSectionOf.contains(folded)) {
+                mSectionOf.insert(folded, mSections.size());
+                mSections.push_back(Section{i, {}});
+                current = &mSections.back();
+            }
+        } else if (const std::optional<QStringView> key = KeyName(line); key && current) {
+            const QString folded = key->toString().toCaseFolded();
+            if (!current->keys.contains(folded)) // the first of equal keys counts
+                current->keys.insert(folded, i);
+        }
     }
-    return -1;
 }
 
-int cIniFile::FindKey(int sectionLine, const QString& key) const {
-    for (int i = sectionLine + 1; i < static_cast<int>(mLines.size()); ++i) {
-        const QString& line = mLines[static_cast<std::size_t>(i)].text;
-        if (IsSectionLine(line))
-            break;
-        const std::optional<QString> name = KeyName(line);
-        if (name && SameName(*name, key))
-            return i;
+// Moves every indexed line at or below `from` one line down.
+void cIniFile::ShiftIndex(int from) {
+    const auto shift = [from](int& line) {
+        if (line >= from)
+            ++line;
+    };
+    for (int& line : mSectionLines)
+        shift(line);
+    for (Section& section : mSections) {
+        shift(section.line);
+        for (int& line : section.keys)
+            shift(line);
     }
-    return -1;
+}
+
+// Indexes a line just written into the block of mSections[section], as a
+// fresh read would see it.
+void cIniFile::IndexWrittenLine(std::size_t section, int line) {
+    const QString& text = mLines[static_cast<std::size_t>(line)].text;
+    if (SectionName(text)) {
+        RebuildIndex(); // a key spelled like a section: rare, and it splits the block
+        return;
+    }
+    // The line ends its section's block, so an equal key before it stays first.
+    QHash<QString, int>& keys = mSections[section].keys;
+    if (const std::optional<QStringView> key = KeyName(text)) {
+        const QString folded = key->toString().toCaseFolded();
+        if (!keys.contains(folded))
+            keys.insert(folded, line);
+    }
+}
+
+std::optional<std::size_t> cIniFile::SectionIndex(const QString& section) const {
+    const auto found = mSectionOf.constFind(section.toCaseFolded());
+    return found == mSectionOf.cend() ? std::nullopt : std::optional<std::size_t>(*found);
+}
+
+const cIniFile::Section* cIniFile::FindSection(const QString& section) const {
+    const std::optional<std::size_t> index = SectionIndex(section);
+    return index ? &mSections[*index] : nullptr;
+}
+
+int cIniFile::FindKey(const Section& section, const QString& key) const {
+    return section.keys.value(key.toCaseFolded(), -1);
+}
+
+// The line after the last line of the section (the next section line, or the
+// end of the file).
+int cIniFile::SectionEnd(int sectionLine) const {
+    const auto next = std::upper_bound(mSectionLines.begin(), mSectionLines.end(), sectionLine);
+    return next == mSectionLines.end() ? static_cast<int>(mLines.size()) : *next;
 }
 
 // The last line of the section that is not blank (the section line itself
 // when the section is empty).
 int cIniFile::LastContentLine(int sectionLine) const {
-    int last = sectionLine;
-    for (int i = sectionLine + 1; i < static_cast<int>(mLines.size()); ++i) {
-        const QString& line = mLines[static_cast<std::size_t>(i)].text;
-        if (IsSectionLine(line))
-            break;
-        if (!line.trimmed().isEmpty())
-            last = i;
-    }
-    return last;
+    for (int i = SectionEnd(sectionLine) - 1; i > sectionLine; --i)
+        if (!mLines[static_cast<std::size_t>(i)].text.trimmed().isEmpty())
+            return i;
+    return sectionLine;
 }
 
 QString cIniFile::NewLineEnd() const {
@@ -188,18 +294,18 @@ QString cIniFile::NewLineEnd() const {
 }
 
 bool cIniFile::HasSection(const QString& section) const {
-    return FindSection(section) >= 0;
+    return FindSection(section) != nullptr;
 }
 
 bool cIniFile::HasKey(const QString& section, const QString& key) const {
-    const int sectionLine = FindSection(section);
-    return sectionLine >= 0 && FindKey(sectionLine, key) >= 0;
+    const Section* found = FindSection(section);
+    return found && FindKey(*found, key) >= 0;
 }
 
 QString cIniFile::ReadString(const QString& section, const QString& key,
                              const QString& defaultValue) const {
-    const int sectionLine = FindSection(section);
-    const int keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
+    const Section* found = FindSection(section);
+    const int keyLine = found ? FindKey(*found, key) : -1;
     if (keyLine < 0)
         return defaultValue;
     return ValueOf(mLines[static_cast<std::size_t>(keyLine)].text);
@@ -225,19 +331,19 @@ void cIniFile::WriteString(const QString& sectionText, const QString& keyText,
     const QString key = SingleLine(keyText);
     const QString value = SingleLine(valueText);
     const QString end = NewLineEnd();
-    int sectionLine = FindSection(section);
-    if (sectionLine < 0) {
-        if (!mLines.empty() && mLines.back().end.isEmpty())
-            mLines.back().end = end;
-        mLines.push_back({QStringLiteral("[%1]").arg(section), end});
-        mLines.push_back({key + QLatin1Char('=') + value, end});
+    const std::optional<std::size_t> index = SectionIndex(section);
+    if (!index) {
+        AppendSection(section, key + QLatin1Char('=') + value, end);
         return;
     }
-    const int keyLine = FindKey(sectionLine, key);
+    const int sectionLine = mSections[*index].line;
+    const int keyLine = FindKey(mSections[*index], key);
     if (keyLine >= 0) {
         // Keep the key as spelled in the file, and the blanks before '='.
         QString& line = mLines[static_cast<std::size_t>(keyLine)].text;
         line = line.left(line.indexOf(QLatin1Char('=')) + 1) + value;
+        if (SectionName(line))
+            RebuildIndex(); // the value made the line read as a section
         return;
     }
     const int after = LastContentLine(sectionLine);
@@ -246,6 +352,30 @@ void cIniFile::WriteString(const QString& sectionText, const QString& keyText,
     if (previous.end.isEmpty())
         previous.end = end;
     mLines.insert(mLines.begin() + after + 1, Line{key + QLatin1Char('=') + value, newEnd});
+    ShiftIndex(after + 1);
+    IndexWrittenLine(*index, after + 1);
+}
+
+void cIniFile::AppendSection(const QString& section, const QString& keyLine, const QString& end) {
+    if (!mLines.empty() && mLines.back().end.isEmpty())
+        mLines.back().end = end;
+    const int sectionLine = static_cast<int>(mLines.size());
+    mLines.push_back({QStringLiteral("[%1]").arg(section), end});
+    mLines.push_back({keyLine, end});
+    const QString name = SectionName(mLines[static_cast<std::size_t>(sectionLine)].text)
+                             .value_or(QStringView())
+                             .toString()
+                             .toCaseFolded();
+    // A name that reads back as another (one with ']' in it) or a key line
+    // that reads as a section: index the file as a fresh read would.
+    if (mSectionOf.contains(name) || SectionName(keyLine)) {
+        RebuildIndex();
+        return;
+    }
+    mSectionLines.push_back(sectionLine);
+    mSectionOf.insert(name, mSections.size());
+    mSections.push_back(Section{sectionLine, {}});
+    IndexWrittenLine(mSections.size() - 1, sectionLine + 1);
 }
 
 void cIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -268,10 +398,5 @@ bool cIniFile::Save() const {
 }
 
 bool cIniFile::SaveAs(const QString& path) const {
-    if (path.isEmpty())
-        return false;
-    QByteArray bytes = mWindows1252 ? ToWindows1252(Text()) : Text().toUtf8();
-    if (mByteOrderMark)
-        bytes.prepend(Utf8ByteOrderMark.data(), Utf8ByteOrderMark.size());
-    return ReplaceFileContents(path, bytes);
+    return !path.isEmpty() && ReplaceFileContents(path, Encode());
 }

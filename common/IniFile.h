@@ -5,11 +5,20 @@
 //
 // Lines starting with ';' or '#' are comments. The first of two equal
 // sections or keys is the one read and written. A file that is valid UTF-8
-// is read and written as UTF-8, any other file as Windows-1252. Line ends
-// (CR LF or LF) are kept per line; new lines take the file's first line end.
+// is read and written as UTF-8; a UTF-16 file (with a byte order mark, or
+// plain text whose first character is ASCII) as UTF-16 of the same byte
+// order; any other file as Windows-1252. Byte order marks at the start (one,
+// or a doubled one) are kept as they were. Line ends (CR LF or LF) are kept
+// per line; new lines take the file's first line end.
+//
+// Sections and keys are indexed once per read, so a lookup costs the same in
+// a file of any length.
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+#include <optional>
 #include <vector>
 
 class cIniFile {
@@ -54,18 +63,37 @@ public:
     bool SaveAs(const QString& path) const;
 
 private:
+    enum class Encoding { Utf8, Windows1252, Utf16LittleEndian, Utf16BigEndian };
+
     struct Line {
         QString text;
         QString end; // "\r\n", "\n" or empty (last line without line end)
     };
+    // The first section of a name: its line and the first line of each key
+    // in it (names case-folded).
+    struct Section {
+        int line = 0;
+        QHash<QString, int> keys;
+    };
 
-    int FindSection(const QString& section) const;
-    int FindKey(int sectionLine, const QString& key) const;
+    void Decode(const QByteArray& bytes);
+    QByteArray Encode() const;
+    void AppendSection(const QString& section, const QString& keyLine, const QString& end);
+    void RebuildIndex();
+    void ShiftIndex(int from);
+    void IndexWrittenLine(std::size_t section, int line);
+    std::optional<std::size_t> SectionIndex(const QString& section) const;
+    const Section* FindSection(const QString& section) const;
+    int FindKey(const Section& section, const QString& key) const;
+    int SectionEnd(int sectionLine) const;
     int LastContentLine(int sectionLine) const;
     QString NewLineEnd() const;
 
     QString mPath;
     std::vector<Line> mLines;
-    bool mWindows1252 = false;
-    bool mByteOrderMark = false;
+    Encoding mEncoding = Encoding::Utf8;
+    int mByteOrderMarks = 0;
+    std::vector<Section> mSections;         // the first section of each name
+    QHash<QString, std::size_t> mSectionOf; // folded name -> index in mSections
+    std::vector<int> mSectionLines;         // every section line, ascending
 };

@@ -1,6 +1,7 @@
 #include "document/RozuraImport.h"
 
 #include "common/base/ByteOrder.h"
+#include "common/FileNameCodec.h"
 #include "common/base/DayTime.h"
 #include "document/ZlvFormat.h"
 #include "document/ZlvIO.h"
@@ -194,8 +195,8 @@ QString ConvertToDataFile(const QString& path) {
         return QString();
     const QString source = SourcePath(path);
     const QString target = TargetPath(source);
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenFileForReading(file, source))
         return QString();
     std::vector<char> mrtHeader(HeaderSize);
     if (zlv::ReadFully(file, mrtHeader.data(), HeaderSize) != HeaderSize ||

@@ -5,6 +5,8 @@
 #include "document/ZlvIO.h"
 #include "document/cSafeFileWriter.h"
 
+#include "common/FileNameCodec.h"
+
 #include <QFile>
 
 namespace {
@@ -25,8 +27,8 @@ QString DataFileName(const QString& path) {
 bool cFile::Open(const QString& path) {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!OpenFileForReading(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     FileHeader header;
     const int version = zlv::ReadHeader(file, header);

@@ -1,6 +1,7 @@
 #include "settings/cAppSettings.h"
 
 #include "common/DateTimeFormat.h"
+#include "common/FileNameCodec.h"
 #include "common/IniFile.h"
 #include "common/base/DayTime.h"
 #include "settings/SettingKeys.h"
@@ -141,7 +142,7 @@ bool cAppSettings::ReadWorkingFile(const QString& documentsFolder) {
         workingFile_ = MasterFile(); // what the desktop program would copy
     }
     cIniFile ini;
-    if (QFileInfo::exists(workingFile_) && !ini.Load(workingFile_))
+    if (FileExists(workingFile_) && !ini.Load(workingFile_))
         return false;
     ReadKeys(ini);
     if (firstStart)

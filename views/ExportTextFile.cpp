@@ -5,7 +5,7 @@ constexpr qsizetype FlushThreshold = 1 << 20;
 }
 
 cExportTextFile::cExportTextFile(const QString& fileName) : file_(fileName) {
-    open_ = file_.open(QIODevice::WriteOnly);
+    open_ = file_.Open();
     buffer_.reserve(FlushThreshold + 4096);
 }
 
@@ -19,7 +19,7 @@ void cExportTextFile::Flush() {
         buffer_.clear();
         return;
     }
-    if (file_.write(buffer_) != buffer_.size())
+    if (!file_.Write(buffer_.constData(), buffer_.size()))
         failed_ = true;
     buffer_.clear();
 }
@@ -29,9 +29,8 @@ bool cExportTextFile::Commit() {
         return false;
     Flush();
     if (failed_) {
-        file_.cancelWriting();
-        file_.commit();
+        file_.Discard();
         return false;
     }
-    return file_.commit();
+    return file_.Commit();
 }

@@ -1,10 +1,12 @@
 // A text export file written through a buffer: text goes out as UTF-8 into
 // a temporary file that replaces the target only when everything was
-// written, so a failed export leaves any previous file untouched.
+// written, so a failed export leaves any previous file untouched (and a
+// target that is not a regular file is refused, see common/ReplaceFile.h).
 #pragma once
 
+#include "common/ReplaceFile.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 class cExportTextFile {
@@ -30,14 +32,14 @@ public:
     QByteArray& Buffer() { return buffer_; }
     void FlushIfFull();
 
-    // Writes what is buffered and renames the file over the target. False
-    // when any write failed; the target then stays as it was.
+    // Writes what is buffered and puts the file in place of the target.
+    // False when any write failed; the target then stays as it was.
     bool Commit();
 
 private:
     void Flush();
 
-    QSaveFile file_;
+    cFileReplacement file_;
     QByteArray buffer_;
     bool open_ = false;
     bool failed_ = false;

@@ -5,6 +5,8 @@
 #include "views/JpegEncoder.h"
 #include "views/cMetafile.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 
 namespace {
@@ -38,6 +40,16 @@ QByteArray PaintMetafile(const PictureFunction& paint, int width, int height) {
     const bool painted = paint(painter, width, height);
     painter.end();
     return painted ? metafile.Bytes() : QByteArray();
+}
+
+QByteArray EncodePng(const QImage& image) {
+    if (image.isNull())
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 bool SaveImageBmp(const QImage& image, const QString& fileName) {

@@ -37,3 +37,7 @@ bool ExportPictureWmf(const PictureFunction& paint, int width, int height, const
 // The same for a picture already painted (the screen copy).
 bool SaveImageBmp(const QImage& image, const QString& fileName);
 bool SaveImageJpeg(const QImage& image, const QString& fileName);
+
+// The PNG file of `image`, encoded in memory so that it is written like any
+// other file; empty for a null image or when encoding fails.
+QByteArray EncodePng(const QImage& image);

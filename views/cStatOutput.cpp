@@ -4,6 +4,7 @@
 
 #include "common/DateTimeFormat.h"
 #include "common/NumberFormat.h"
+#include "common/ReplaceFile.h"
 #include "common/base/DayTime.h"
 #include "settings/Texts.h"
 #include "settings/cAppSettings.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -161,13 +161,7 @@ bool cStatOutput::ExportText(const cStatValues& stats, const QString& fileName, 
             clipboard->setText(text);
         return true;
     }
-    QSaveFile file(FileNameWithExtension(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return ReplaceFileContents(FileNameWithExtension(fileName), text.toUtf8());
 }
 
 bool cStatOutput::Print(const cStatValues& stats, QPrinter& printer, const QString& subjectLine,

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,12 +125,80 @@ TEST(IniFile, SaveRoundTripKeepsBytesAndEncoding) {
     EXPECT_EQ(ini.ReadString("A", "Name", ""), QStringLiteral("°"));
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(ReadBytes(path), utf8);
-    // A second byte order mark is text of the first line and is saved again.
-    const QByteArray twoMarks("\xEF\xBB\xBF\xEF\xBB\xBF[A]\nx=1\n");
-    ASSERT_TRUE(WriteBytes(path, twoMarks));
+}
+
+// A doubled byte order mark, UTF-16 in either byte order (with or without a
+// mark): the first section is read, and the file is written back in its own
+// encoding with its marks, byte for byte.
+TEST(IniFile, ByteOrderMarksAndUtf16) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("defaults.ini");
+    const QString text = QStringLiteral("[App]\r\nName=Grüße €\r\n");
+    const auto utf16 = [](const QString& s, bool bigEndian) {
+        return QStringEncoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE)(s).
+        operator QByteArray();
+    };
+    const QString name = QStringLiteral("Grüße €");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString value;
+    } cases[] = {
+        {"doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8(), name},
+        {"Windows-1252 after a doubled mark", "\xEF\xBB\xBF\xEF\xBB\xBF[App]\r\nName=\xFC\r\n",
+         QStringLiteral("ü")},
+        {"UTF-16 little-endian with mark", utf16(QChar(0xFEFF) + text, false), name},
+        {"UTF-16 big-endian with mark", utf16(QChar(0xFEFF) + text, true), name},
+        {"UTF-16 little-endian, doubled mark", utf16(QString(2, QChar(0xFEFF)) + text, false),
+         name},
+        {"UTF-16 little-endian without mark", utf16(text, false), name},
+        {"UTF-16 big-endian without mark", utf16(text, true), name},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        cIniFile ini;
+        ASSERT_TRUE(ini.Load(path)) << c.name;
+        EXPECT_EQ(ini.ReadString("App", "Name", ""), c.value) << c.name;
+        ASSERT_TRUE(ini.Save()) << c.name;
+        EXPECT_EQ(ReadBytes(path), c.bytes) << c.name;
+        ini.WriteString("App", "Language", "2");
+        ASSERT_TRUE(ini.Save()) << c.name;
+        ASSERT_TRUE(ini.Load(path)) << c.name;
+        EXPECT_EQ(ini.ReadInteger("App", "Language", 0), 2) << c.name;
+    }
+    // An odd number of bytes is no UTF-16: read as Windows-1252, kept as is.
+    const QByteArray odd = utf16(QChar(0xFEFF) + text, false) + 'x';
+    ASSERT_TRUE(WriteBytes(path, odd));
+    cIniFile ini;
     ASSERT_TRUE(ini.Load(path));
+    EXPECT_FALSE(ini.HasSection("App"));
     ASSERT_TRUE(ini.Save());
-    EXPECT_EQ(ReadBytes(path), twoMarks);
+    EXPECT_EQ(ReadBytes(path), odd);
+}
+
+// Lookups go through an index built once per read; writes that insert lines
+// keep it right for every section below them.
+TEST(IniFile, IndexFollowsInsertedLines) {
+    cIniFile ini = FromText("[A]\nx=1\n\n[B]\ny=2\n[a]\nz=3\n[C]\nw=4");
+    ini.WriteString("a", "New", "5");    // inserted after x=1, before the blank line
+    ini.WriteString("B", "y", "20");     // in place
+    ini.WriteString("D", "v", "6");      // a new section at the end
+    ini.WriteString("B", "Second", "7"); // after y, before the duplicate [a]
+    ini.WriteString("A", "k=ey", "8");   // the line reads back as key "k"
+    EXPECT_EQ(ini.Text(), QStringLiteral("[A]\nx=1\nNew=5\nk=ey=8\n\n[B]\ny=20\nSecond=7\n"
+                                         "[a]\nz=3\n[C]\nw=4\n[D]\nv=6\n"));
+    cIniFile fresh = FromText(ini.Text().toUtf8().constData());
+    for (const cIniFile* file : {&ini, &fresh}) {
+        EXPECT_EQ(file->ReadInteger("A", "new", 0), 5);
+        EXPECT_EQ(file->ReadInteger("b", "Y", 0), 20);
+        EXPECT_EQ(file->ReadInteger("B", "second", 0), 7);
+        EXPECT_EQ(file->ReadInteger("C", "w", 0), 4);
+        EXPECT_EQ(file->ReadInteger("D", "v", 0), 6);
+        EXPECT_EQ(file->ReadString("A", "k", ""), QStringLiteral("ey=8"));
+        EXPECT_FALSE(file->HasKey("A", "z")); // in the second [a]: never read
+        EXPECT_FALSE(file->HasKey("A", "k=ey"));
+    }
 }
 
 TEST(IniFile, FailedSaveLeavesTheOldFile) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,4 +69,28 @@ inline std::vector<std::string_view> SplitFields(std::string_view text, std::siz
     return fields;
 }
 
+// For LLVMFuzzerInitialize, which libFuzzer calls before it reads its flags:
+// adds -max_len=maxLength unless the command line sets a length, so that
+// every run of a target grows inputs as large as the files it stands for.
+inline int DefaultMaxLength(int* argc, char*** argv, std::size_t maxLength) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::string_view((*argv)[i]).starts_with("-max_len="))
+            return 0;
+    static std::string flag;
+    static std::vector<char*> arguments;
+    flag = "-max_len=" + std::to_string(maxLength);
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, flag.data());
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
+
 } // namespace fuzz
+
+// Each target sets its length limit with this, e.g. REVODE_FUZZ_MAX_LENGTH(65536).
+#define REVODE_FUZZ_MAX_LENGTH(bytes)                                                              \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                                 \
+        return fuzz::DefaultMaxLength(argc, argv, (bytes));                                        \
+    }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace fuzz {
@@ -17,6 +18,11 @@ public:
     cScratchFolder() : folder_(Template()) {}
 
     QString Path(const QString& name) const { return folder_.filePath(name); }
+    // Every name in the folder, hidden ones included.
+    QStringList Entries() const {
+        return QDir(folder_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 
 private:
     static QString Template() {

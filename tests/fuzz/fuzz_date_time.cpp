@@ -60,6 +60,9 @@ void CheckRoundTrip(const FormatPair& formats, double dayCount) {
 
 } // namespace
 
+// Patterns and texts far longer than any date or time format.
+REVODE_FUZZ_MAX_LENGTH(1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::cInputReader input(data, size);
     const FormatPair& roundTrip = RoundTripFormats[input.Byte() % RoundTripFormats.size()];

@@ -58,6 +58,9 @@ double EvaluateWithFaultsPending(const cFormulas& formulas, const cDatas& datas,
 
 } // namespace
 
+// Formulas past the length and depth limits.
+REVODE_FUZZ_MAX_LENGTH(8192)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Stores for every input (a store is large to build): the slots of the
     // first hold the programs of earlier inputs when they are compiled again,

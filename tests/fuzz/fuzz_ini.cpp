@@ -1,7 +1,8 @@
 // INI files: the input is "file bytes \0 section \0 key \0 value". The file
-// is loaded and saved again byte for byte; its text is read with the given
-// names; writing a value changes one line or adds lines, leaves every other
-// line as it was, and reads back as written.
+// is loaded and saved again byte for byte; so is the whole input read as a
+// file (UTF-16 files hold zero bytes). The text is read with the given names;
+// writing a value changes one line or adds lines, leaves every other line as
+// it was, and reads back as written, also through the index after lines moved.
 #include "FuzzInput.h"
 #include "FuzzScratch.h"
 
@@ -83,13 +84,43 @@ void CheckWrite(cIniFile& ini, const QString& section, const QString& key, const
     }
 }
 
+// Every section and key of the text reads the same through the index kept up
+// by the writes as through the index of a fresh read of that text.
+void CheckIndexMatchesFreshRead(const cIniFile& ini) {
+    cIniFile fresh;
+    fresh.SetText(ini.Text());
+    const QString missing = QStringLiteral("\x01missing");
+    QString section;
+    for (const QString& line : LinesOf(ini.Text())) {
+        const QString trimmed = line.trimmed();
+        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+        if (trimmed.startsWith(QLatin1Char('[')) && close > 0) {
+            section = trimmed.mid(1, close - 1).trimmed();
+            FUZZ_CHECK(ini.HasSection(section) && fresh.HasSection(section));
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        FUZZ_CHECK(ini.ReadString(section, key, missing) ==
+                   fresh.ReadString(section, key, missing));
+    }
+}
+
 } // namespace
+
+// A settings file of a few kilobytes, as the program writes it.
+REVODE_FUZZ_MAX_LENGTH(8192)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string_view> fields =
         fuzz::SplitFields({reinterpret_cast<const char*>(data), size}, 4);
     const QByteArray bytes(fields[0].data(), static_cast<qsizetype>(fields[0].size()));
     CheckFileRoundTrip(bytes);
+    if (fields[0].size() != size)
+        CheckFileRoundTrip(
+            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
 
     cIniFile ini;
     const QString text = QString::fromUtf8(bytes);
@@ -103,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString plainSection = PlainName(fields[1]);
     const QString plainKey = PlainName(fields[2]);
-    if (!plainSection.isEmpty() && !plainKey.isEmpty())
+    if (!plainSection.isEmpty() && !plainKey.isEmpty()) {
         CheckWrite(ini, plainSection, plainKey, value);
+        CheckIndexMatchesFreshRead(ini);
+    }
     return 0;
 }

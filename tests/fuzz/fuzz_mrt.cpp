@@ -43,6 +43,9 @@ Expected ExpectedOutput(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
+// A header (17736 bytes) and a few thousand records.
+REVODE_FUZZ_MAX_LENGTH(65536)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::cScratchFolder scratch;
     const QString source = scratch.Path(QStringLiteral("import.mrt"));

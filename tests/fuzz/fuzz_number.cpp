@@ -41,6 +41,9 @@ void CheckExactRoundTrip(double value, QChar separator) {
 
 } // namespace
 
+// Numbers with hundreds of digits.
+REVODE_FUZZ_MAX_LENGTH(1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::cInputReader input(data, size);
     const std::uint8_t choice = input.Byte();

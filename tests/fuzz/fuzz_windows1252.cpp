@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+// Texts as long as a data file's comment and more.
+REVODE_FUZZ_MAX_LENGTH(4096)
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString decoded = FromWindows1252(bytes);

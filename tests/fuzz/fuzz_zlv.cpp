@@ -1,6 +1,8 @@
 // .zlv data files: the input is a whole file. Whatever it holds, reading
 // stays within its bytes and yields a consistent store; a file that reads is
-// written back and must read again to the same header and values.
+// written back and must read again to the same header and values. A second
+// save of it then fails at a step chosen from the input (an injected fault)
+// and must leave the first file as it was and nothing beside it.
 #include "FuzzInput.h"
 #include "FuzzScratch.h"
 
@@ -13,6 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -54,7 +57,36 @@ void CheckSameContents(const LoadedFile& original, const LoadedFile& reread) {
     }
 }
 
+bool Save(const QString& path, const LoadedFile& loaded) {
+    cSafeFileWriter writer(path);
+    return writer.Open() && zlv::WriteDocument(writer, loaded.header, loaded.datas) &&
+           writer.Commit();
+}
+
+void CheckFailedSave(const fuzz::cScratchFolder& scratch, const QString& path,
+                     const LoadedFile& loaded, std::size_t choice) {
+    using Fault = cFileReplacement::Fault;
+    constexpr Fault Faults[] = {Fault::Create, Fault::Write, Fault::Sync, Fault::Link,
+                                Fault::Rename};
+    const Fault fault = Faults[choice % std::size(Faults)];
+    const QByteArray before = fuzz::ReadWholeFile(path);
+    // Any byte of the file; the unnamed temporary file and (where there is
+    // no link step) the named one of file systems without it.
+    const std::int64_t after = static_cast<std::int64_t>(choice * 7919 % before.size());
+    cFileReplacement::ForceNamedTemporary(fault != Fault::Link && choice % 2 == 1);
+    cFileReplacement::InjectFault(fault, after);
+    const bool saved = Save(path, loaded);
+    cFileReplacement::InjectFault(Fault::None);
+    cFileReplacement::ForceNamedTemporary(false);
+    FUZZ_CHECK(!saved);
+    FUZZ_CHECK(fuzz::ReadWholeFile(path) == before);
+    FUZZ_CHECK(scratch.Entries() == QStringList{QStringLiteral("roundtrip.zlv")});
+}
+
 } // namespace
+
+// A header (18664 bytes) and about a thousand rows of a few channels.
+REVODE_FUZZ_MAX_LENGTH(65536)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QBuffer buffer;
@@ -67,15 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const fuzz::cScratchFolder scratch;
     const QString path = scratch.Path(QStringLiteral("roundtrip.zlv"));
-    cSafeFileWriter writer(path);
-    FUZZ_CHECK(writer.Open());
-    FUZZ_CHECK(zlv::WriteDocument(writer, original->header, original->datas));
-    FUZZ_CHECK(writer.Commit());
+    FUZZ_CHECK(Save(path, *original));
 
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     auto reread = std::make_unique<LoadedFile>();
     FUZZ_CHECK(Load(file, *reread));
     CheckSameContents(*original, *reread);
+    CheckFailedSave(scratch, path, *original, size);
     return 0;
 }

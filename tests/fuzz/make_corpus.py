@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the starting inputs of the fuzz targets into corpus/<target>/.
 
-The inputs are small, valid or nearly valid inputs built from the documented
-layouts, so that the fuzzer starts inside each format. Reproducers of faults
+The inputs are valid or nearly valid inputs built from the documented layouts,
+so that the fuzzer starts inside each format: small ones, and for the file
+formats one as large as a real file (a thousand rows, the program's own
+defaults.ini), near the length limit each target sets. Reproducers of faults
 found later are added beside them by hand (crash-*, timeout-* files) and are
 not touched here.
 """
@@ -76,6 +78,9 @@ odd = (record(2, 5, 1.0) + record(1, 0, float("nan")) + record(2, -1, 2.0) + rec
        record(2, 63, float("inf")) + record(3, 1, 4.0) + record(1, 0, -0.0) + b"\x01\x00\x02")
 write("zlv", "v6_odd_records", zlv_header(V6, 7, items) + odd)
 write("zlv", "v6_header_only", zlv_header(V6, 5, items))
+many_rows = b"".join(record(1, 0, 45000.0 + r / 1440) + record(2, 0, 20.0 + (r % 50) / 10) +
+                     record(2, 3, 40.0 + (r % 30)) for r in range(1000))
+write("zlv", "v6_thousand_rows", zlv_header(V6, 1000, items, "Lager", "Ein Tag") + many_rows)
 
 # ---- .mrt ----
 MRT_HEADER = 17736
@@ -114,12 +119,22 @@ write("mrt", "odd_records", mrt_file(columns, mrt_record(b"\0\0\x80\x7f", 3) +
                                      mrt_record(b"\0\0\xc0\x7f", 8) + mrt_record(b"abcd", 9) +
                                      b"\x01\x02\x03"))
 write("mrt", "header_only", mrt_file([], b""))
+write("mrt", "thousand_rows", mrt_file(columns, b"".join(
+    mrt_record(struct.pack("<I", 60 * r), 0) + mrt_record(struct.pack("<f", 20.0 + r % 7), 1) +
+    mrt_record(struct.pack("<f", 50.0 - r % 9), 2) for r in range(1000))))
 
-# ---- INI: file \0 section \0 key \0 value ----
+# ---- INI: file \0 section \0 key \0 value (the whole input is also read as a file) ----
 write("ini", "crlf_settings", b"; Revode\r\n[Settings]\r\nDateFormat=yyyy-mm-dd\r\nCount = 0x1F\r\n"
       b"\r\n[Colours]\r\nBack=$FF00\r\n\0Settings\0Count\0 42 ")
 write("ini", "windows1252", b"[Einstellungen]\nName=M\xfcller\nAktiv=true\n# Ende\n"
       b"\0Neu\0Wert\0Zeile\neins")
+with open(os.path.join(HERE, "..", "..", "data", "defaults.ini"), "rb") as f:
+    program_defaults = f.read()
+write("ini", "program_defaults", program_defaults + b"\0Formulas\0Formula3\0DEWPOINT(M1,M2)")
+# UTF-16 files hold zero bytes, so they are whole inputs without fields.
+write("ini", "utf16_with_mark", "\ufeff[App]\r\nLanguage=2\r\nName=Grüße\r\n".encode("utf-16-le"))
+write("ini", "utf16_big_endian", "[App]\nLanguage=2\n".encode("utf-16-be"))
+write("ini", "doubled_mark", b"\xef\xbb\xbf\xef\xbb\xbf[App]\nLanguage=2\n[B]\nx=1\n\0App\0Language\0 0")
 write("ini", "bom_no_last_end", b"\xef\xbb\xbf[A]\nx=1\n[a]\nx=2\n[B]\ny=-2147483648"
       b"\0b\0z\0\xc3\xa9t\xc3\xa9")
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray ReadBytes(const QString& path) {
@@ -211,6 +213,31 @@ TEST_F(AppSettingsTest, UnreadableWorkingFileGivesTheFallbackList) {
     EXPECT_TRUE(settings.TimeHasMilliseconds);
     EXPECT_FALSE(settings.WriteBack());
     EXPECT_TRUE(QFileInfo(WorkingFile()).isDir());
+}
+
+// Write-back replaces a working file that is a regular file, also through a
+// symbolic link, and leaves anything else (here a FIFO) as it is.
+TEST_F(AppSettingsTest, WriteBackReplacesOnlyARegularFile) {
+    ASSERT_TRUE(QDir().mkpath(UserFolder()));
+    WriteBytes(root_.filePath("real.ini"), "[App]\nLanguage=2\n");
+    ASSERT_TRUE(QFile::link(root_.filePath("real.ini"), WorkingFile()));
+    cAppSettings linked(Paths());
+    EXPECT_EQ(linked.Language, 2);
+    linked.VisibleColumns = 20;
+    ASSERT_TRUE(linked.WriteBack());
+    EXPECT_TRUE(QFileInfo(WorkingFile()).isSymLink());
+    EXPECT_TRUE(ReadBytes(root_.filePath("real.ini")).contains("VisibleColumns=20"));
+
+    ASSERT_TRUE(QFile::remove(WorkingFile()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(WorkingFile()).constData(), 0644), 0);
+    cAppSettings fifo(Paths());
+    EXPECT_FALSE(fifo.WriteBack());
+    struct stat info;
+    ASSERT_EQ(::lstat(QFile::encodeName(WorkingFile()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(UserFolder())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"defaults.ini"});
 }
 
 TEST_F(AppSettingsTest, UserFolderThatCannotBeCreatedGivesTheFallbackList) {

@@ -1,5 +1,8 @@
 #include "CliCommand.h"
 
+#include "common/FileNameCodec.h"
+#include "common/ReplaceFile.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -22,13 +25,13 @@ const std::vector<const CliCommand*>& Commands() {
 }
 
 void Out(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EncodeFileName(text);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fputc('\n', stdout);
 }
 
 void Err(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = EncodeFileName(text);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fputc('\n', stderr);
 }
@@ -42,6 +45,21 @@ int UsageError(const QString& command, const QString& message) {
 int InputError(const QString& message) {
     Err(QStringLiteral("revode-cli: %1").arg(message));
     return ExitBadInput;
+}
+
+int WriteError(const QString& path, const QString& message) {
+    if (!path.isEmpty() && !IsReplaceableTarget(path))
+        return InputError(QStringLiteral("cannot write %1: it exists and is not a regular file "
+                                         "(a folder, device, FIFO or socket); it was left as it is")
+                              .arg(path));
+    return InputError(message.isEmpty() ? QStringLiteral("cannot write %1").arg(path) : message);
+}
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(DecodeFileName(QByteArray(argv[i])));
+    return arguments;
 }
 
 } // namespace cli

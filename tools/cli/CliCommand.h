@@ -28,9 +28,18 @@ struct CliCommand {
 const std::vector<const CliCommand*>& Commands();
 
 // Output helpers: results to standard output, messages to standard error.
+// File names in the text come out as the bytes they were given as.
 void Out(const QString& text); // writes text followed by a line break
 void Err(const QString& text); // writes text followed by a line break
 int UsageError(const QString& command, const QString& message);
 int InputError(const QString& message);
+// A file that could not be written: the reason when PATH exists and is not a
+// regular file (which is never replaced), else message ("cannot write PATH"
+// when empty).
+int WriteError(const QString& path, const QString& message = QString());
+
+// The command-line arguments after the program name, file names byte for
+// byte (see common/FileNameCodec.h).
+QStringList Arguments(int argc, char** argv);
 
 } // namespace cli

@@ -30,7 +30,7 @@ int RunConvert(const QStringList& args) {
         return *failed;
     cFile& file = command.File();
     if (!file.SaveAs(parsed.Value("--output")))
-        return cli::InputError(QStringLiteral("cannot write %1").arg(file.FileName));
+        return cli::WriteError(file.FileName);
     cli::Out(file.FileName);
     return cli::ExitOk;
 }

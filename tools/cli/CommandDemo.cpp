@@ -182,7 +182,7 @@ int RunDemo(const QStringList& args) {
     file.SetViewEnd(Rows - 1);
     file.CalcRanges();
     if (!file.SaveAs(path))
-        return cli::InputError(QStringLiteral("cannot write %1").arg(path));
+        return cli::WriteError(file.FileName.isEmpty() ? path : file.FileName);
     cli::Out(QStringLiteral("%1: %2 rows, dew point from formula %3")
                  .arg(file.FileName)
                  .arg(Rows)

@@ -101,7 +101,7 @@ int ExportTable(const cFile& file, const ExportRequest& request) {
                                              request.format == Format::XlsText, &written);
         if (!complete) {
             if (written == 0)
-                return cli::InputError(QStringLiteral("cannot write %1").arg(writer.FileName));
+                return cli::WriteError(writer.FileName);
             return cli::InputError(
                 QStringLiteral("only %1 of %2 rows fit into a spreadsheet file; %3 holds the "
                                "first %1 rows")
@@ -114,14 +114,12 @@ int ExportTable(const cFile& file, const ExportRequest& request) {
     }
     case Format::Csv:
         if (!ExportTableCsv(file, request.block, target, request.csv))
-            return cli::InputError(QStringLiteral("cannot write %1")
-                                       .arg(WithExportExtension(target, ExportExtension::Csv)));
+            return cli::WriteError(WithExportExtension(target, ExportExtension::Csv));
         cli::Out(WithExportExtension(target, ExportExtension::Csv));
         return cli::ExitOk;
     default:
         if (!ExportTableHtml(file, request.block, target))
-            return cli::InputError(QStringLiteral("cannot write %1")
-                                       .arg(WithExportExtension(target, ExportExtension::Html)));
+            return cli::WriteError(WithExportExtension(target, ExportExtension::Html));
         cli::Out(WithExportExtension(target, ExportExtension::Html));
         return cli::ExitOk;
     }
@@ -148,7 +146,7 @@ int ExportGraph(const cFile& file, const ExportRequest& request) {
     }
     const QString target = WithExportExtension(request.output, extension);
     if (!ok)
-        return cli::InputError(QStringLiteral("cannot paint or write %1").arg(target));
+        return cli::WriteError(target, QStringLiteral("cannot paint or write %1").arg(target));
     cli::Out(target);
     return cli::ExitOk;
 }

@@ -4,6 +4,7 @@
 #include "CliCommand.h"
 #include "DocumentCli.h"
 
+#include "document/RozuraImport.h"
 #include "document/cFile.h"
 
 namespace {
@@ -22,7 +23,8 @@ int RunImport(const QStringList& args) {
     cFile& file = command.File();
     const QString path = parsed.Positionals().first();
     if (!file.ImportRozura(path))
-        return cli::InputError(QStringLiteral("cannot import %1").arg(path));
+        return cli::WriteError(rozura::TargetPath(rozura::SourcePath(path)),
+                               QStringLiteral("cannot import %1").arg(path));
     cli::Out(file.FileName);
     return cli::ExitOk;
 }

@@ -4,16 +4,16 @@
 #include "CliCommand.h"
 #include "DocumentCli.h"
 
+#include "common/ReplaceFile.h"
 #include "document/cFile.h"
+#include "views/GraphExport.h"
 #include "views/ViewFont.h"
 #include "views/cGraph.h"
 #include "views/cTable.h"
 #include "views/cTableLayout.h"
 
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -54,18 +54,6 @@ QImage RenderTable(const cFile& file, QSize size, int visibleColumns) {
     return image;
 }
 
-bool WritePng(const QImage& image, const QString& path) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&out, "png");
-    if (!writer.write(image)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
-
 int RunRender(const QStringList& args) {
     QStringList normalised = args;
     for (QString& arg : normalised)
@@ -94,8 +82,9 @@ int RunRender(const QStringList& args) {
     const QImage image = view == QLatin1String("graph")
                              ? RenderGraph(file, size)
                              : RenderTable(file, size, command.Settings().VisibleColumns);
-    if (!WritePng(image, output))
-        return cli::InputError(QStringLiteral("cannot write %1").arg(output));
+    const QByteArray png = EncodePng(image);
+    if (png.isEmpty() || !ReplaceFileContents(output, png))
+        return cli::WriteError(output);
     cli::Out(output);
     return cli::ExitOk;
 }

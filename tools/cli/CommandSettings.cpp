@@ -2,10 +2,10 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 
+#include "common/FileNameCodec.h"
 #include "settings/cAppSettings.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -21,8 +21,8 @@ int RunSettings(const QStringList& args) {
     const QString ini = parsed.Value(QStringLiteral("--ini"));
     if (parsed.Has(QStringLiteral("--ini"))) {
         // A missing file would silently give the defaults: say so instead.
-        QFile file(ini);
-        if (!QFileInfo(ini).isFile() || !file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!IsRegularFile(ini) || !OpenFileForReading(file, ini))
             return cli::InputError(QStringLiteral("cannot read the settings file %1").arg(ini));
     }
     const cAppSettings settings(cAppSettings::ToolPaths(ini));

@@ -2,9 +2,9 @@
 
 #include "CliArgs.h"
 #include "CliCommand.h"
+#include "common/FileNameCodec.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace cli {
 
@@ -15,8 +15,8 @@ ToolSettings::~ToolSettings() {
 
 bool ToolSettings::Install(const QString& iniPath, bool iniGiven) {
     if (iniGiven) {
-        QFile file(iniPath);
-        if (!QFileInfo(iniPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!IsRegularFile(iniPath) || !OpenFileForReading(file, iniPath)) {
             error_ = QStringLiteral("cannot read the settings file %1").arg(iniPath);
             return false;
         }
