@@ -7,8 +7,8 @@
 // BM_SettingsRead is the whole read by the settings object (file loading
 // and indexing included) for the absolute figures; BM_LoadOnly is loading
 // and indexing alone, against BM_RawFileRead, reading the same bytes.
+#include "common/cIniFile.h"
 #include "settings/cAppSettings.h"
-#include "common/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 
 #include "common/DateTimeFormat.h"
 #include "common/FileNameCodec.h"
-#include "common/IniFile.h"
 #include "common/base/DayTime.h"
+#include "common/cIniFile.h"
 #include "settings/SettingKeys.h"
 
 #include <QCoreApplication>

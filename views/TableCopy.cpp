@@ -4,8 +4,8 @@
 #include "document/cFile.h"
 #include "settings/cAppSettings.h"
 #include "views/GraphText.h"
-#include "views/TableBlock.h"
 #include "views/cTable.h"
+#include "views/cTableBlock.h"
 #include "views/cTableLayout.h"
 
 #include <QClipboard>

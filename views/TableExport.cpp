@@ -7,8 +7,8 @@
 #include "views/ColourRamp.h"
 #include "views/ExportFiles.h"
 #include "views/ExportNumberText.h"
-#include "views/ExportTextFile.h"
 #include "views/TXLSfile.h"
+#include "views/cExportTextFile.h"
 
 #include <algorithm>
 #include <string>

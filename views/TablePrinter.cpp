@@ -6,8 +6,8 @@
 #include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
 #include "views/GraphText.h"
-#include "views/TableBlock.h"
 #include "views/cTable.h"
+#include "views/cTableBlock.h"
 #include "views/cTableLayout.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 // the coordinates (rotated text becomes a font escapement).
 #pragma once
 
-#include "views/WmfRecorder.h"
+#include "views/cWmfRecorder.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "common/IniFile.h"
+#include "common/cIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Random bytes as INI files and as date/time patterns and texts: nothing may
 // crash, hang or read out of bounds (run under the sanitizers).
 #include "common/DateTimeFormat.h"
-#include "common/IniFile.h"
 #include "common/NumberFormat.h"
 #include "common/Windows1252.h"
+#include "common/cIniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

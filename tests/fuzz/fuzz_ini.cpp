@@ -6,7 +6,7 @@
 #include "FuzzInput.h"
 #include "FuzzScratch.h"
 
-#include "common/IniFile.h"
+#include "common/cIniFile.h"
 
 #include <QStringList>
 

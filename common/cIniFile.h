@@ -34,7 +34,7 @@ public:
     bool Load(const QString& path);
     // Replaces the contents by text, as if read from a file.
     void SetText(const QString& text);
-    const QString& Path() const { return mPath; }
+    const QString& Path() const { return path_; }
 
     bool HasSection(const QString& section) const;
     bool HasKey(const QString& section, const QString& key) const;
@@ -89,11 +89,11 @@ private:
     int LastContentLine(int sectionLine) const;
     QString NewLineEnd() const;
 
-    QString mPath;
-    std::vector<Line> mLines;
-    Encoding mEncoding = Encoding::Utf8;
-    int mByteOrderMarks = 0;
-    std::vector<Section> mSections;         // the first section of each name
-    QHash<QString, std::size_t> mSectionOf; // folded name -> index in mSections
-    std::vector<int> mSectionLines;         // every section line, ascending
+    QString path_;
+    std::vector<Line> lines_;
+    Encoding encoding_ = Encoding::Utf8;
+    int byteOrderMarks_ = 0;
+    std::vector<Section> sections_;         // the first section of each name
+    QHash<QString, std::size_t> sectionOf_; // folded name -> index in sections_
+    std::vector<int> sectionLines_;         // every section line, ascending
 };

@@ -1,4 +1,4 @@
-#include "common/IniFile.h"
+#include "common/cIniFile.h"
 
 #include "common/FileNameCodec.h"
 #include "common/ReplaceFile.h"
@@ -115,7 +115,7 @@ cIniFile::cIniFile(const QString& path) {
 }
 
 bool cIniFile::Load(const QString& path) {
-    mPath = path;
+    path_ = path;
     SetText(QString());
     QFile file;
     if (!OpenFileForReading(file, path) || file.size() > MaxFileSize)
@@ -138,8 +138,8 @@ void cIniFile::Decode(const QByteArray& bytes) {
         QString text = decoder.decode(bytes);
         const int marks = RemoveLeadingMarks(text);
         SetText(text);
-        mEncoding = utf16;
-        mByteOrderMarks = marks;
+        encoding_ = utf16;
+        byteOrderMarks_ = marks;
         // Only text that is written back byte for byte counts as UTF-16.
         if (!decoder.hasError() && Encode() == bytes)
             return;
@@ -158,20 +158,20 @@ void cIniFile::Decode(const QByteArray& bytes) {
     if (windows1252)
         text = FromWindows1252(body);
     SetText(text);
-    mEncoding = windows1252 ? Encoding::Windows1252 : Encoding::Utf8;
-    mByteOrderMarks = marks;
+    encoding_ = windows1252 ? Encoding::Windows1252 : Encoding::Utf8;
+    byteOrderMarks_ = marks;
 }
 
 QByteArray cIniFile::Encode() const {
-    const QString text = QString(mByteOrderMarks, ByteOrderMark) + Text();
-    switch (mEncoding) {
+    const QString text = QString(byteOrderMarks_, ByteOrderMark) + Text();
+    switch (encoding_) {
     case Encoding::Utf16LittleEndian:
         return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless)(text);
     case Encoding::Utf16BigEndian:
         return QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::Stateless)(text);
     case Encoding::Windows1252:
         return QByteArray(Utf8ByteOrderMark.data(), Utf8ByteOrderMark.size())
-                   .repeated(mByteOrderMarks) +
+                   .repeated(byteOrderMarks_) +
                ToWindows1252(Text());
     case Encoding::Utf8:
         break;
@@ -180,19 +180,19 @@ QByteArray cIniFile::Encode() const {
 }
 
 void cIniFile::SetText(const QString& text) {
-    mLines.clear();
-    mEncoding = Encoding::Utf8;
-    mByteOrderMarks = 0;
+    lines_.clear();
+    encoding_ = Encoding::Utf8;
+    byteOrderMarks_ = 0;
     qsizetype start = 0;
     while (start < text.size()) {
         const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
         if (newline < 0) {
-            mLines.push_back({text.mid(start), QString()});
+            lines_.push_back({text.mid(start), QString()});
             break;
         }
         const bool crlf = newline > start && text.at(newline - 1) == QLatin1Char('\r');
         const qsizetype length = newline - start - (crlf ? 1 : 0);
-        mLines.push_back(
+        lines_.push_back(
             {text.mid(start, length), crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")});
         start = newline + 1;
     }
@@ -200,21 +200,21 @@ void cIniFile::SetText(const QString& text) {
 }
 
 void cIniFile::RebuildIndex() {
-    mSections.clear();
-    mSectionOf.clear();
-    mSectionLines.clear();
+    sections_.clear();
+    sectionOf_.clear();
+    sectionLines_.clear();
     Section* current = nullptr;
-    for (int i = 0; i < static_cast<int>(mLines.size()); ++i) {
-        const QString& line = mLines[static_cast<std::size_t>(i)].text;
+    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+        const QString& line = lines_[static_cast<std::size_t>(i)].text;
         if (const std::optional<QStringView> section = SectionName(line)) {
-            mSectionLines.push_back(i);
+            sectionLines_.push_back(i);
             const QString folded = section->toString().toCaseFolded();
             current = nullptr;
             // Keys of a later section of the same name are never read.
-            if (!mSectionOf.contains(folded)) {
-                mSectionOf.insert(folded, mSections.size());
-                mSections.push_back(Section{i, {}});
-                current = &mSections.back();
+            if (!sectionOf_.contains(folded)) {
+                sectionOf_.insert(folded, sections_.size());
+                sections_.push_back(Section{i, {}});
+                current = &sections_.back();
             }
         } else if (const std::optional<QStringView> key = KeyName(line); key && current) {
             const QString folded = key->toString().toCaseFolded();
@@ -230,25 +230,25 @@ void cIniFile::ShiftIndex(int from) {
         if (line >= from)
             ++line;
     };
-    for (int& line : mSectionLines)
+    for (int& line : sectionLines_)
         shift(line);
-    for (Section& section : mSections) {
+    for (Section& section : sections_) {
         shift(section.line);
         for (int& line : section.keys)
             shift(line);
     }
 }
 
-// Indexes a line just written into the block of mSections[section], as a
+// Indexes a line just written into the block of sections_[section], as a
 // fresh read would see it.
 void cIniFile::IndexWrittenLine(std::size_t section, int line) {
-    const QString& text = mLines[static_cast<std::size_t>(line)].text;
+    const QString& text = lines_[static_cast<std::size_t>(line)].text;
     if (SectionName(text)) {
         RebuildIndex(); // a key spelled like a section: rare, and it splits the block
         return;
     }
     // The line ends its section's block, so an equal key before it stays first.
-    QHash<QString, int>& keys = mSections[section].keys;
+    QHash<QString, int>& keys = sections_[section].keys;
     if (const std::optional<QStringView> key = KeyName(text)) {
         const QString folded = key->toString().toCaseFolded();
         if (!keys.contains(folded))
@@ -257,13 +257,13 @@ void cIniFile::IndexWrittenLine(std::size_t section, int line) {
 }
 
 std::optional<std::size_t> cIniFile::SectionIndex(const QString& section) const {
-    const auto found = mSectionOf.constFind(section.toCaseFolded());
-    return found == mSectionOf.cend() ? std::nullopt : std::optional<std::size_t>(*found);
+    const auto found = sectionOf_.constFind(section.toCaseFolded());
+    return found == sectionOf_.cend() ? std::nullopt : std::optional<std::size_t>(*found);
 }
 
 const cIniFile::Section* cIniFile::FindSection(const QString& section) const {
     const std::optional<std::size_t> index = SectionIndex(section);
-    return index ? &mSections[*index] : nullptr;
+    return index ? &sections_[*index] : nullptr;
 }
 
 int cIniFile::FindKey(const Section& section, const QString& key) const {
@@ -273,21 +273,21 @@ int cIniFile::FindKey(const Section& section, const QString& key) const {
 // The line after the last line of the section (the next section line, or the
 // end of the file).
 int cIniFile::SectionEnd(int sectionLine) const {
-    const auto next = std::upper_bound(mSectionLines.begin(), mSectionLines.end(), sectionLine);
-    return next == mSectionLines.end() ? static_cast<int>(mLines.size()) : *next;
+    const auto next = std::upper_bound(sectionLines_.begin(), sectionLines_.end(), sectionLine);
+    return next == sectionLines_.end() ? static_cast<int>(lines_.size()) : *next;
 }
 
 // The last line of the section that is not blank (the section line itself
 // when the section is empty).
 int cIniFile::LastContentLine(int sectionLine) const {
     for (int i = SectionEnd(sectionLine) - 1; i > sectionLine; --i)
-        if (!mLines[static_cast<std::size_t>(i)].text.trimmed().isEmpty())
+        if (!lines_[static_cast<std::size_t>(i)].text.trimmed().isEmpty())
             return i;
     return sectionLine;
 }
 
 QString cIniFile::NewLineEnd() const {
-    for (const Line& line : mLines)
+    for (const Line& line : lines_)
         if (!line.end.isEmpty())
             return line.end;
     return QStringLiteral("\n");
@@ -308,7 +308,7 @@ QString cIniFile::ReadString(const QString& section, const QString& key,
     const int keyLine = found ? FindKey(*found, key) : -1;
     if (keyLine < 0)
         return defaultValue;
-    return ValueOf(mLines[static_cast<std::size_t>(keyLine)].text);
+    return ValueOf(lines_[static_cast<std::size_t>(keyLine)].text);
 }
 
 int cIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -336,46 +336,46 @@ void cIniFile::WriteString(const QString& sectionText, const QString& keyText,
         AppendSection(section, key + QLatin1Char('=') + value, end);
         return;
     }
-    const int sectionLine = mSections[*index].line;
-    const int keyLine = FindKey(mSections[*index], key);
+    const int sectionLine = sections_[*index].line;
+    const int keyLine = FindKey(sections_[*index], key);
     if (keyLine >= 0) {
         // Keep the key as spelled in the file, and the blanks before '='.
-        QString& line = mLines[static_cast<std::size_t>(keyLine)].text;
+        QString& line = lines_[static_cast<std::size_t>(keyLine)].text;
         line = line.left(line.indexOf(QLatin1Char('=')) + 1) + value;
         if (SectionName(line))
             RebuildIndex(); // the value made the line read as a section
         return;
     }
     const int after = LastContentLine(sectionLine);
-    Line& previous = mLines[static_cast<std::size_t>(after)];
+    Line& previous = lines_[static_cast<std::size_t>(after)];
     const QString newEnd = previous.end.isEmpty() ? QString() : end;
     if (previous.end.isEmpty())
         previous.end = end;
-    mLines.insert(mLines.begin() + after + 1, Line{key + QLatin1Char('=') + value, newEnd});
+    lines_.insert(lines_.begin() + after + 1, Line{key + QLatin1Char('=') + value, newEnd});
     ShiftIndex(after + 1);
     IndexWrittenLine(*index, after + 1);
 }
 
 void cIniFile::AppendSection(const QString& section, const QString& keyLine, const QString& end) {
-    if (!mLines.empty() && mLines.back().end.isEmpty())
-        mLines.back().end = end;
-    const int sectionLine = static_cast<int>(mLines.size());
-    mLines.push_back({QStringLiteral("[%1]").arg(section), end});
-    mLines.push_back({keyLine, end});
-    const QString name = SectionName(mLines[static_cast<std::size_t>(sectionLine)].text)
+    if (!lines_.empty() && lines_.back().end.isEmpty())
+        lines_.back().end = end;
+    const int sectionLine = static_cast<int>(lines_.size());
+    lines_.push_back({QStringLiteral("[%1]").arg(section), end});
+    lines_.push_back({keyLine, end});
+    const QString name = SectionName(lines_[static_cast<std::size_t>(sectionLine)].text)
                              .value_or(QStringView())
                              .toString()
                              .toCaseFolded();
     // A name that reads back as another (one with ']' in it) or a key line
     // that reads as a section: index the file as a fresh read would.
-    if (mSectionOf.contains(name) || SectionName(keyLine)) {
+    if (sectionOf_.contains(name) || SectionName(keyLine)) {
         RebuildIndex();
         return;
     }
-    mSectionLines.push_back(sectionLine);
-    mSectionOf.insert(name, mSections.size());
-    mSections.push_back(Section{sectionLine, {}});
-    IndexWrittenLine(mSections.size() - 1, sectionLine + 1);
+    sectionLines_.push_back(sectionLine);
+    sectionOf_.insert(name, sections_.size());
+    sections_.push_back(Section{sectionLine, {}});
+    IndexWrittenLine(sections_.size() - 1, sectionLine + 1);
 }
 
 void cIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -388,13 +388,13 @@ void cIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 QString cIniFile::Text() const {
     QString text;
-    for (const Line& line : mLines)
+    for (const Line& line : lines_)
         text += line.text + line.end;
     return text;
 }
 
 bool cIniFile::Save() const {
-    return SaveAs(mPath);
+    return SaveAs(path_);
 }
 
 bool cIniFile::SaveAs(const QString& path) const {

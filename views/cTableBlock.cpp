@@ -1,4 +1,4 @@
-#include "views/TableBlock.h"
+#include "views/cTableBlock.h"
 
 #include "document/cFile.h"
 

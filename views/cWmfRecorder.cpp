@@ -1,4 +1,4 @@
-#include "views/WmfRecorder.h"
+#include "views/cWmfRecorder.h"
 
 #include "common/base/ByteOrder.h"
 

@@ -1,4 +1,4 @@
-#include "views/ExportTextFile.h"
+#include "views/cExportTextFile.h"
 
 namespace {
 constexpr qsizetype FlushThreshold = 1 << 20;
