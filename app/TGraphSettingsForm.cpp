@@ -2,7 +2,7 @@
 
 #include "app/AppCaption.h"
 #include "app/TToleranceForm.h"
-#include "app/UmRefresh.h"
+#include "views/widgets/UmRefresh.h"
 #include "common/NumberFormat.h"
 #include "document/cFile.h"
 #include "settings/Texts.h"

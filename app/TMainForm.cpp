@@ -1,13 +1,15 @@
 #include "app/TMainForm.h"
 
 #include "app/TStatusPanel.h"
-#include "app/UmRefresh.h"
 #include "app/cSharedDialogs.h"
 #include "app/cWindowList.h"
 #include "common/DateTimeFormat.h"
 #include "document/DataFolders.h"
 #include "document/LoggerTypes.h"
 #include "document/cFile.h"
+#include "loggers/pages/LoggerPages.h"
+#include "loggers/pages/TLoggerFrame.h"
+#include "loggers/pages/cDeviceActivity.h"
 #include "settings/Texts.h"
 #include "settings/cAppSettings.h"
 #include "views/TXLSfile.h"
@@ -20,6 +22,7 @@
 #include "views/widgets/TGraphView.h"
 #include "views/widgets/TStatFrame.h"
 #include "views/widgets/TTableGrid.h"
+#include "views/widgets/UmRefresh.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -344,11 +347,14 @@ void TMainForm::CreateLoggerSheet() {
     layout->setContentsMargins(0, 0, 0, 0);
     mLoggerPageControl = new QTabWidget(mLoggerSheet);
     mLoggerPageControl->setObjectName(QStringLiteral("mLoggerPageControl"));
-    for (const LoggerTypeInfo& family : loggertypes::All()) {
-        auto* page = new QWidget;
-        page->setObjectName(family.PageName());
-        mLoggerPageControl->addTab(page, QString::fromLatin1(family.name));
-    }
+    for (const LoggerTypeInfo& family : loggertypes::All())
+        mLoggerPageControl->addTab(CreateLoggerPage(family.type, nullptr),
+                                   QString::fromLatin1(family.name));
+    // One logger operation at a time in the whole program: Read data waits.
+    connect(&cDeviceActivity::Instance(), &cDeviceActivity::busyChanged, this, [this](bool busy) {
+        if (QAction* readData = Action(QStringLiteral("mReadData")))
+            readData->setEnabled(!busy);
+    });
     mLoggerPageControl->tabBar()->hide();
     layout->addWidget(mLoggerPageControl);
     mPageControl->addTab(mLoggerSheet, QString());
@@ -408,6 +414,7 @@ void TMainForm::FirstShow() {
                          : settings.Language == LString::Polish ? LString::Polish
                                                                 : LString::English;
     SetLanguage(language);
+    BindLoggerPages();
     mLoggerPageControl->setCurrentIndex(loggertypes::Of(settings.LoggerType).type);
     mPageControl->setCurrentIndex(TablePage);
     mPageControlChange(TablePage);
@@ -419,6 +426,33 @@ void TMainForm::FirstShow() {
         document_->OpenTemplate(StandardTemplatePath());
     document_->Saved = true;
     UpdateView(true);
+}
+
+// Every page is bound to this window's document, status bar and track bar,
+// KVR410 and KVR420 first, then the others in page order.
+void TMainForm::BindLoggerPages() {
+    LoggerBinding binding;
+    binding.viewPageControl = mPageControl;
+    binding.document = document_.get();
+    binding.statusBar = statusBar();
+    binding.showStatus = [this](const QString& text) { SetStatusText(text); };
+    binding.rightTrackBar = mRightTrackBar;
+    for (int type : {0, 2, 1, 3, 4, 5, 6, 7, 8, 9}) {
+        if (TLoggerFrame* page = LoggerFrame(type))
+            page->Init(binding);
+    }
+}
+
+TLoggerFrame* TMainForm::LoggerFrame(int loggerType) const {
+    return qobject_cast<TLoggerFrame*>(LoggerPage(loggerType));
+}
+
+bool TMainForm::LoggerOperationRunning() const {
+    for (const LoggerTypeInfo& family : loggertypes::All()) {
+        if (const TLoggerFrame* page = LoggerFrame(family.type); page && page->Busy())
+            return true;
+    }
+    return false;
 }
 
 void TMainForm::ApplyVisibleLanguages() {
@@ -437,6 +471,10 @@ void TMainForm::SetLanguage(int language) {
         Action(QString::fromLatin1(names[i]))->setChecked(i == language);
     Recaption();
     mStatSheet->SetLanguage();
+    for (const LoggerTypeInfo& family : loggertypes::All()) {
+        if (TLoggerFrame* page = LoggerFrame(family.type))
+            page->SetLanguage(language);
+    }
     mTableGrid->viewport()->update();
 }
 
@@ -702,10 +740,14 @@ void TMainForm::mSelectAllExecute() {
 }
 
 void TMainForm::mReadDataExecute() {
-    // The logger pages start their read-out here once they exist; P318,
-    // HGX57S and Duzaz have none. Updating the view puts the right track bar
-    // on ViewEnd after widening its range to the new rows; setting it first
-    // would clamp it to the old row count and cut the view end back.
+    // The page of the logger type runs its read-out; the refresh it posts
+    // when done updates the views. P318, HGX57S and Duzaz have none: the
+    // view is updated at once, which puts the right track bar on ViewEnd
+    // after widening its range to the rows (setting it first would clamp it
+    // to the old row count and cut the view end back).
+    TLoggerFrame* page = LoggerFrame(loggertypes::Of(Settings().LoggerType).type);
+    if (page && page->ReadData())
+        return;
     UpdateView(false);
 }
 
@@ -725,6 +767,14 @@ void TMainForm::mCloseWindowExecute() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (LoggerOperationRunning()) {
+        // The operation works on this window's document: let it end first.
+        SetStatusText(
+            GermanEnglish(QStringLiteral("Bitte warten, bis die Logger-Aktion beendet ist."),
+                          QStringLiteral("Please wait until the logger operation has ended.")));
+        event->ignore();
+        return;
+    }
     closingAllowed_ = DiscardQuestion(DiscardForm::Exit);
     if (!closingAllowed_) {
         event->ignore();

@@ -34,6 +34,7 @@ class cGraph;
 class cTable;
 class TXLSfile;
 class TStatusPanel;
+class TLoggerFrame;
 class cFile;
 
 class TMainForm : public QMainWindow {
@@ -108,6 +109,9 @@ public:
     QLabel* RightDateTime() const { return mRightDateTime; }
     QTabWidget* LoggerPageControl() const { return mLoggerPageControl; }
     QWidget* LoggerPage(int loggerType) const;
+    TLoggerFrame* LoggerFrame(int loggerType) const;
+    // True while one of this window's pages runs a device operation.
+    bool LoggerOperationRunning() const;
     TStatusPanel* StatusPanel() const { return mStatusPanel; }
     TStatFrame* StatSheet() const { return mStatSheet; }
     TTableGrid* TableGrid() const { return mTableGrid; }
@@ -160,6 +164,7 @@ private:
     QAction* AddAction(const char* name, const LString* text, const QKeySequence& key,
                        std::function<void()> handler);
     void FirstShow();
+    void BindLoggerPages();
     void Recaption();
     void SetToolButtonText(QToolButton* button, const QString& text);
     QString WithoutClashingMnemonic(const QString& text) const;

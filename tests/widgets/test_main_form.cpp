@@ -5,7 +5,7 @@
 #include "app/TMainForm.h"
 #include "app/TNewFileDialog.h"
 #include "app/TStatusPanel.h"
-#include "app/UmRefresh.h"
+#include "views/widgets/UmRefresh.h"
 #include "app/cWindowList.h"
 #include "document/cFile.h"
 #include "settings/cAppSettings.h"

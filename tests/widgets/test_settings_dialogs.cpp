@@ -8,7 +8,7 @@
 #include "app/TFormulasForm.h"
 #include "app/TGraphSettingsForm.h"
 #include "app/TItemSettingsForm.h"
-#include "app/UmRefresh.h"
+#include "views/widgets/UmRefresh.h"
 #include "app/cSettingsDialogs.h"
 #include "app/cSharedDialogs.h"
 #include "document/cFile.h"

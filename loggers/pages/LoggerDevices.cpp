@@ -1,0 +1,6 @@
+#include "loggers/pages/LoggerDevices.h"
+
+LoggerDevices& SharedLoggerDevices() {
+    static LoggerDevices devices;
+    return devices;
+}

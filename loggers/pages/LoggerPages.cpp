@@ -1,0 +1,14 @@
+#include "loggers/pages/LoggerPages.h"
+
+#include "document/LoggerTypes.h"
+#include "loggers/pages/TPlaceholderFrame.h"
+#include "loggers/pages/kvr410/TKVR410Frame.h"
+
+TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
+    switch (loggerType) {
+    case 0:
+        return new TKVR410Frame(parent);
+    default:
+        return new TPlaceholderFrame(loggertypes::Of(loggerType), parent);
+    }
+}
