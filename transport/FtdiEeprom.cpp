@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::size_t FirstPointer = 0x0E; // offset/length pairs at 0x0E, 0x10, 0x12
 constexpr int DescriptorCount = 3;
+// Strings lie behind the offset/length pairs, never on them.
+constexpr std::size_t FirstStringByte = FirstPointer + 2 * DescriptorCount;
 constexpr std::uint8_t StringDescriptorType = 0x03;
 constexpr std::size_t DescriptorHeader = 2;
 constexpr std::uint16_t ChecksumStart = 0xAAAA;
@@ -33,7 +35,8 @@ Descriptor DescriptorAt(const std::vector<std::uint8_t>& image, int index) {
 }
 
 // The area of the string descriptors: from the lowest offset to the end of
-// the last descriptor. Empty when the image names no strings.
+// the last descriptor. False when the image names no strings or names them
+// on its own header or checksum.
 bool StringArea(const std::vector<std::uint8_t>& image, std::size_t& start, std::size_t& end) {
     start = image.size();
     end = 0;
@@ -44,7 +47,7 @@ bool StringArea(const std::vector<std::uint8_t>& image, std::size_t& start, std:
         start = std::min(start, d.offset);
         end = std::max(end, d.offset + d.length);
     }
-    return end > start && end <= image.size() - 2;
+    return end > start && start >= FirstStringByte && end <= image.size() - 2;
 }
 
 QString DecodeText(const std::vector<std::uint8_t>& image, const Descriptor& d) {

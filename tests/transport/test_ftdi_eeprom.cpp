@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -128,6 +129,30 @@ TEST(FtdiEeprom, DamagedImagesAreRefused) {
     Image flipped = Fixture();
     flipped[0x09] ^= 1;
     EXPECT_FALSE(ftdieeprom::ChecksumValid(flipped, false));
+}
+
+// Images straight from an adapter may hold anything: nothing reads or writes
+// outside them, and a rewrite that succeeds reads back as written.
+TEST(FtdiEeprom, GarbageImagesStayInside) {
+    std::mt19937 random(14);
+    const ftdieeprom::Strings strings{"M", "Cellar", "KVR470"};
+    for (int round = 0; round < 3000; ++round) {
+        Image image(round % 2 ? 128 : 256);
+        for (std::uint8_t& byte : image)
+            byte = std::uint8_t(random());
+        if (round % 3 == 0) // lengths small enough to form a string area
+            for (std::size_t i = 0x0F; i < 0x14; i += 2)
+                image[i] = std::uint8_t(random() % 24);
+        ftdieeprom::ReadStrings(image);
+        const auto rewritten = ftdieeprom::WithStrings(image, strings, round % 5 == 0);
+        if (!rewritten)
+            continue;
+        EXPECT_TRUE(ftdieeprom::ChecksumValid(*rewritten, round % 5 == 0));
+        const auto read = ftdieeprom::ReadStrings(*rewritten);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->description, strings.description);
+        EXPECT_EQ(read->serialNumber, strings.serialNumber);
+    }
 }
 
 TEST(FtdiEeprom, FtxChecksumLeavesOutTheUserArea) {

@@ -127,6 +127,9 @@ TEST_F(PtySerial, SilentDeviceEndsAtTheDeadline) {
     EXPECT_LE(ms, 300 + 600);
 }
 
+// A pseudo-terminal hands a long write over in pieces of 2 KiB, usually
+// within microseconds, but on a busy machine more than 2 ms apart: a call
+// may then end between two pieces. It never reaches across the pause.
 TEST_F(PtySerial, BlockReadReturnsWhatOneCallBrings) {
     ASSERT_TRUE(serial.Open(pty.Path(), Mode4800, LoggerId));
     QByteArray first(3000, '\0');
@@ -138,9 +141,19 @@ TEST_F(PtySerial, BlockReadReturnsWhatOneCallBrings) {
         pty.Send(QByteArray(1000, 'B'));
     });
     std::vector<char> buffer(8192);
-    const std::size_t got = serial.Read(buffer.data(), buffer.size(), 5, 0, false);
-    EXPECT_EQ(QByteArray(buffer.data(), qsizetype(got)), first) << "the pause ends the call";
+    QByteArray before;
+    std::size_t got = serial.Read(buffer.data(), buffer.size(), 5, 0, false);
+    EXPECT_GT(got, 1u) << "a block, not single bytes";
+    for (int call = 0; call < 10 && got > 0 && before.size() + qsizetype(got) <= first.size();
+         ++call) {
+        before.append(buffer.data(), qsizetype(got));
+        if (before.size() == first.size())
+            break;
+        got = serial.Read(buffer.data(), buffer.size(), 5, 0, false);
+    }
+    EXPECT_EQ(before, first) << "the pause ends the call";
     EXPECT_EQ(serial.Read(buffer.data(), buffer.size(), 5, 0, false), 1000u);
+    EXPECT_EQ(QByteArray(buffer.data(), 1000), QByteArray(1000, 'B'));
 }
 
 TEST_F(PtySerial, FastRatesAndBaudChanges) {
