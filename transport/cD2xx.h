@@ -15,6 +15,12 @@
 #include <memory>
 #include <vector>
 
+// An identifier or location as the adapter listings show it: "0x0403CA80".
+inline QString FtHex(std::uint32_t value) {
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
 // One attached adapter, as the device list reports it.
 struct FtDeviceInfo {
     std::uint32_t flags = 0;

@@ -3,11 +3,11 @@
 // system's serial devices; tests hand out links to simulated loggers.
 #pragma once
 
+#include "transport/cByteLink.h"
+
 #include <QString>
 
 #include <memory>
-
-class cByteLink;
 
 class cPortOpener {
 public:

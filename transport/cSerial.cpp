@@ -88,7 +88,8 @@ bool cSerial::OpenCom(const QString& portName, const QString& mode) {
     }
     mode_ = *parsed;
     if (!link_->Configure(mode_)) {
-        openFailure_ = QStringLiteral("the port refused %1 baud").arg(mode_.baud);
+        // The rate or the data format: the mode string names both.
+        openFailure_ = QStringLiteral("the port refused the line settings \"%1\"").arg(mode);
         return false;
     }
     return true;
@@ -118,8 +119,9 @@ bool cSerial::Write(const void* data, std::size_t count) {
 
 std::size_t cSerial::Read(void* buffer, std::size_t max, int attempts, int timeoutMs,
                           bool stopAtCr) {
-    if (!link_ || attempts <= 0)
-        return 0;
+    if (!link_ || attempts <= 0 || timeoutMs < 0)
+        return 0; // a deadline in the past reads nothing
+
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     return timeoutMs == 0 ? ReadBlocks(bytes, max, attempts)
                           : ReadUntilDeadline(bytes, max, timeoutMs, stopAtCr);

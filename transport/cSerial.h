@@ -61,7 +61,7 @@ public:
     // appended, until the buffer holds `max` bytes, or with stopAtCr a
     // carriage return arrived (a 0 byte is stored after it when there is
     // room), or the deadline passed; returns the bytes stored. attempts <= 0
-    // reads nothing in either mode.
+    // or a negative time-out reads nothing.
     std::size_t Read(void* buffer, std::size_t max, int attempts, int timeoutMs, bool stopAtCr);
     // Applies a new rate to the open port; false when nothing is open or the
     // device refuses the rate.
