@@ -6,7 +6,10 @@
 #include "app/cSettingsDialogs.h"
 #include "common/FileNameCodec.h"
 #include "formulas/cThermocouple.h"
+#include "loggers/cLoggerDevices.h"
+#include "loggers/pages/TPortComboBox.h"
 #include "settings/cAppSettings.h"
+#include "transport/SerialPortList.h"
 #include "views/ColourRamp.h"
 
 #include "settings/Texts.h"
@@ -57,6 +60,13 @@ private:
     }
 };
 
+std::vector<TPortComboBox::Device> SystemSerialDevices() {
+    std::vector<TPortComboBox::Device> devices;
+    for (const SerialPortEntry& entry : SerialPortList())
+        devices.emplace_back(entry.path, entry.description);
+    return devices;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,11 +81,22 @@ int main(int argc, char** argv) {
     // main windows; they go before the application object does.
     cSettingsDialogs dialogs;
 
+    // The serial ports and USB adapters every logger page shares.
+    cLoggerDevices devices(settings.WorkingFile());
+    cLoggerDevices::SetShared(&devices);
+    TPortComboBox::SetDeviceList(SystemSerialDevices);
+
     // File names byte for byte, also those that are not UTF-8 (argv holds
-    // what the application object left of the arguments).
+    // what the application object left of the arguments). "--port PATH"
+    // chooses the logger port, as picking it in a page's port box does.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(DecodeFileName(QByteArray(argv[i])));
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--port" && i + 1 < argc)
+            settings.CommPortName = DecodeFileName(QByteArray(argv[++i]));
+        else
+            arguments.append(DecodeFileName(argument));
+    }
     auto* window = new TMainForm(arguments);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -2,7 +2,7 @@
 
 #include "transport/cPosixSerialLink.h"
 
-#include "common/IniFile.h"
+#include "common/cIniFile.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 #include "document/LoggerTypes.h"
 #include "loggers/kvr410/KVR410Protocol.h"
 #include "loggers/kvr410/cKVR410Sensors.h"
-#include "loggers/pages/LoggerDevices.h"
+#include "loggers/cLoggerDevices.h"
 #include "loggers/pages/TPortComboBox.h"
 #include "loggers/pages/kvr410/TKVR410SensorArea.h"
 #include "settings/cAppSettings.h"
@@ -62,7 +62,8 @@ template <typename Widget> Widget* Named(Widget* widget, const char* name) {
 }
 
 cSerial* SharedSerial() {
-    return SharedLoggerDevices().serial;
+    cLoggerDevices* devices = cLoggerDevices::Shared();
+    return devices ? &devices->Serial() : nullptr;
 }
 
 } // namespace

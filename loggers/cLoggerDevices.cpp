@@ -1,0 +1,32 @@
+#include "loggers/cLoggerDevices.h"
+
+#include "transport/cLibFtdiD2xx.h"
+#include "transport/cSerial.h"
+#include "transport/cSystemPorts.h"
+#include "transport/cTicks.h"
+
+namespace {
+cLoggerDevices* gShared = nullptr;
+}
+
+cLoggerDevices::cLoggerDevices(const QString& iniPath)
+    : cLoggerDevices(std::make_unique<cSystemPorts>(iniPath), std::make_unique<cLibFtdiD2xx>(),
+                     SystemTicks()) {}
+
+cLoggerDevices::cLoggerDevices(std::unique_ptr<cPortOpener> ports, std::unique_ptr<cD2xx> usb,
+                               cTicks& ticks)
+    : ports_(std::move(ports)), usb_(std::move(usb)), ticks_(ticks),
+      serial_(std::make_unique<cSerial>(ticks_, *ports_, *usb_)) {}
+
+cLoggerDevices::~cLoggerDevices() {
+    if (gShared == this)
+        gShared = nullptr;
+}
+
+cLoggerDevices* cLoggerDevices::Shared() {
+    return gShared;
+}
+
+void cLoggerDevices::SetShared(cLoggerDevices* devices) {
+    gShared = devices;
+}

@@ -1,0 +1,40 @@
+// The device objects of one program run: the serial transport (the system's
+// ports, or links the caller gives) and the USB adapters (libftdi1, or a
+// simulated bus). The desktop program installs one set for all its pages;
+// the command-line tool makes its own; tests make one of simulated devices.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class cD2xx;
+class cPortOpener;
+class cSerial;
+class cTicks;
+
+class cLoggerDevices {
+public:
+    // The system's serial ports (COMn mapped through the [Ports] section of
+    // iniPath) and its real USB adapters.
+    explicit cLoggerDevices(const QString& iniPath);
+    cLoggerDevices(std::unique_ptr<cPortOpener> ports, std::unique_ptr<cD2xx> usb, cTicks& ticks);
+    ~cLoggerDevices();
+
+    cLoggerDevices(const cLoggerDevices&) = delete;
+    cLoggerDevices& operator=(const cLoggerDevices&) = delete;
+
+    cSerial& Serial() { return *serial_; }
+    cD2xx& Usb() { return *usb_; }
+    cTicks& Ticks() { return ticks_; }
+
+    // The set the pages use; nullptr until the program installs one.
+    static cLoggerDevices* Shared();
+    static void SetShared(cLoggerDevices* devices);
+
+private:
+    std::unique_ptr<cPortOpener> ports_;
+    std::unique_ptr<cD2xx> usb_;
+    cTicks& ticks_;
+    std::unique_ptr<cSerial> serial_;
+};

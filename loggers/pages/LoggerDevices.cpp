@@ -1,6 +1,0 @@
-#include "loggers/pages/LoggerDevices.h"
-
-LoggerDevices& SharedLoggerDevices() {
-    static LoggerDevices devices;
-    return devices;
-}
