@@ -7,6 +7,7 @@
 #include "loggers/kvr410/KVR410Stream.h"
 #include "loggers/kvr410/cKVR410Driver.h"
 #include "sim/kvr410/cKVR410Simulator.h"
+#include "transport/cSimulatedUsbBus.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,4 +285,27 @@ TEST_F(KVR410DriverTest, ServiceCommandsWriteSevenBytesAndReadNothing) {
     EXPECT_TRUE(driver_.TestDisplay(job_));
     EXPECT_EQ(Written(), Bytes({"P130,0\r", "P130,5\r"}));
     EXPECT_EQ(logger_.Pending(), 0u);
+}
+
+TEST_F(KVR410DriverTest, ReadOutThroughTheUsbAdapter) {
+    cVirtualTicks ticks;
+    cSimulatedUsbBus bus(ticks);
+    cSimulatedUsbBus::Adapter adapter;
+    adapter.info.id = cSerial::LoggerAdapterId;
+    adapter.info.locationId = 0x01100000;
+    adapter.info.serialNumber = QStringLiteral("KV123456");
+    adapter.endpoint = &logger_;
+    ASSERT_TRUE(bus.Plug(adapter));
+    cSimulatedPorts ports(logger_, ticks);
+    cSerial serial(ticks, ports, bus);
+    kvr410::cKVR410Driver driver(serial, ui_);
+    job_.port = QStringLiteral("USB");
+    ui_.answers = {false};
+    const kvr410::ReadOutResult result = driver.ReadData(job_, setup_);
+    EXPECT_EQ(result.rows.Rows(), 2u);
+    const QStringList rates = bus.Calls(adapter.info.locationId).filter("SetBaudRate");
+    EXPECT_EQ(rates.first(), "SetBaudRate 4800");
+    EXPECT_TRUE(rates.contains("SetBaudRate 19200"));
+    EXPECT_EQ(rates.last(), "SetBaudRate 4800");
+    EXPECT_FALSE(bus.Line(adapter.info.locationId).open);
 }
