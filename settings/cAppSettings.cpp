@@ -145,8 +145,16 @@ bool cAppSettings::ReadWorkingFile(const QString& documentsFolder) {
     if (FileExists(workingFile_) && !ini.Load(workingFile_))
         return false;
     ReadKeys(ini);
-    if (firstStart)
+    if (firstStart) {
         Language = LanguageOfLocale(QLocale());
+        // The fresh copy keeps the language at once: a program that ends
+        // without writing back must not meet the master's language as a
+        // choice of the user's at the next start.
+        if (!readOnly_ && FileExists(workingFile_)) {
+            ini.WriteString(App, QStringLiteral("Language"), QString::number(Language));
+            ini.SaveAs(workingFile_);
+        }
+    }
     return true;
 }
 

@@ -146,9 +146,13 @@ TEST_F(AppSettingsTest, FirstStartCopiesTheMasterFileOnce) {
         const cAppSettings settings(Paths());
         EXPECT_EQ(settings.AppName, QStringLiteral("Logbook"));
         EXPECT_EQ(settings.Language, 0);
+        // The copy already holds that language, in case the program never
+        // writes back.
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+        EXPECT_EQ(cAppSettings(Paths()).Language, 0);
         EXPECT_EQ(settings.ProgramFolder, ProgramFolder());
         EXPECT_EQ(settings.WorkingFile(), WorkingFile());
-        EXPECT_EQ(ReadBytes(WorkingFile()), ReadBytes(MasterFile()));
+        EXPECT_EQ(ReadBytes(WorkingFile()), "[App]\nAppName=Logbook\nLanguage=0\n");
     }
     // An existing working file is never overwritten; AppName comes from the
     // master file only; the saved language wins over the locale.
