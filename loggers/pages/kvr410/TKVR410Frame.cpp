@@ -1,10 +1,11 @@
 #include "loggers/pages/kvr410/TKVR410Frame.h"
+#include "loggers/LoggerMessages.h"
 
 #include "common/base/DayTime.h"
 #include "document/LoggerTypes.h"
+#include "loggers/cLoggerDevices.h"
 #include "loggers/kvr410/KVR410Protocol.h"
 #include "loggers/kvr410/cKVR410Sensors.h"
-#include "loggers/cLoggerDevices.h"
 #include "loggers/pages/TPortComboBox.h"
 #include "loggers/pages/kvr410/TKVR410SensorArea.h"
 #include "settings/cAppSettings.h"
@@ -26,6 +27,8 @@
 
 using kvr410::LoggerSetup;
 
+using loggermessages::Pick;
+
 namespace {
 
 constexpr int IntervalItems = 60;
@@ -36,10 +39,6 @@ constexpr int ChannelsPerBlock = 7;
 // The letter of the service key chord (with Ctrl, Alt and Shift held).
 constexpr int ServiceLetter = Qt::Key_S;
 const QString PickerTimeFormat = QStringLiteral("HH:mm' Std:Min'");
-
-QString Pick(int language, const char* german, const char* english) {
-    return QString::fromUtf8(language == 0 ? german : english);
-}
 
 double DayCount(const QDate& date, const QTime& time) {
     return double(daytime::DaysFromCivil(date.year(), date.month(), date.day())) +

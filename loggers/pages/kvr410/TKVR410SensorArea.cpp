@@ -1,4 +1,5 @@
 #include "loggers/pages/kvr410/TKVR410SensorArea.h"
+#include "loggers/LoggerMessages.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,15 +10,13 @@
 using kvr410::HumiditySensor;
 using kvr410::TemperatureSensor;
 
+using loggermessages::Pick;
+
 namespace {
 
 // Columns of a sensor group: actual label and edit, desired label and edit,
 // button.
 enum Column { ActualLabel, Actual, DesiredLabel, Desired, Button };
-
-QString Pick(int language, const char* german, const char* english) {
-    return QString::fromUtf8(language == 0 ? german : english);
-}
 
 QPushButton* MakeButton(QWidget* parent, const QString& name) {
     auto* button = new QPushButton(parent);
