@@ -62,9 +62,18 @@ void cSafeFileWriter::InjectFault(Fault fault, std::int64_t afterBytes) {
     Injected() = InjectedFault{fault, afterBytes};
 }
 
+bool cSafeFileWriter::Fail(int errorNumber) {
+    if (error_ == 0)
+        error_ = errorNumber != 0 ? errorNumber : EIO;
+    failed_ = true;
+    return false;
+}
+
 bool cSafeFileWriter::Open() {
-    if (target_.isEmpty() || Strikes(Fault::Create))
-        return false;
+    if (target_.isEmpty())
+        return Fail(ENOENT);
+    if (Strikes(Fault::Create))
+        return Fail(EACCES);
     // Saving over a symbolic link replaces the file it points to, not the link.
     QFileInfo info(target_);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
@@ -74,12 +83,13 @@ bool cSafeFileWriter::Open() {
     fd_ = CreateBeside(folder, QFile::encodeName(info.fileName()), tempPath_);
     if (fd_ < 0) {
         tempPath_.clear();
-        return false;
+        return Fail(errno);
     }
     // The new file keeps the permissions of the one it replaces.
     struct stat previous;
     if (::stat(final_.constData(), &previous) == 0 &&
         ::fchmod(fd_, previous.st_mode & 07777) != 0) {
+        Fail(errno);
         Discard();
         return false;
     }
@@ -89,18 +99,14 @@ bool cSafeFileWriter::Open() {
 
 bool cSafeFileWriter::WriteAll(const char* data, std::int64_t size) {
     const InjectedFault& injected = Injected();
-    if (injected.fault == Fault::Write && written_ + size > injected.afterBytes) {
-        failed_ = true;
-        return false;
-    }
+    if (injected.fault == Fault::Write && written_ + size > injected.afterBytes)
+        return Fail(ENOSPC);
     while (size > 0) {
         const ssize_t done = ::write(fd_, data, static_cast<std::size_t>(size));
         if (done < 0 && errno == EINTR)
             continue;
-        if (done <= 0) {
-            failed_ = true;
-            return false;
-        }
+        if (done <= 0)
+            return Fail(done == 0 ? ENOSPC : errno);
         data += done;
         size -= done;
         written_ += done;
@@ -131,14 +137,20 @@ bool cSafeFileWriter::Write(const char* data, std::int64_t size) {
 
 bool cSafeFileWriter::Commit() {
     if (fd_ < 0 || failed_ || !Flush()) {
+        Fail(EBADF); // keeps the error of the step that failed first
         Discard();
         return false;
     }
-    const bool synced = !Strikes(Fault::Sync) && ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
+    int error = Strikes(Fault::Sync) ? EIO : ::fsync(fd_) == 0 ? 0 : errno;
+    if (::close(fd_) != 0 && error == 0)
+        error = errno;
     fd_ = -1;
-    if (!synced || !closed || Strikes(Fault::Rename) ||
-        ::rename(tempPath_.constData(), final_.constData()) != 0) {
+    if (error == 0 && Strikes(Fault::Rename))
+        error = EIO;
+    else if (error == 0 && ::rename(tempPath_.constData(), final_.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        Fail(error);
         Discard();
         return false;
     }

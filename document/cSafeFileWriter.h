@@ -11,7 +11,9 @@
 
 class cSafeFileWriter {
 public:
-    // Where an injected failure strikes (tests of the failure paths).
+    // Where an injected failure strikes (tests of the failure paths). An
+    // injected failure reports what such a failure typically is: Create a
+    // refused permission, Write a full disk, Sync and Rename an I/O error.
     enum class Fault { None, Create, Write, Sync, Rename };
 
     explicit cSafeFileWriter(const QString& target);
@@ -32,6 +34,8 @@ public:
     void Discard();
 
     const QString& Target() const { return target_; }
+    // The system error number of the step that failed; 0 while none has.
+    int ErrorNumber() const { return error_; }
 
     // Test hook: make the given step fail. For Fault::Write the failure
     // strikes once more than `afterBytes` bytes would have reached the file.
@@ -40,6 +44,7 @@ public:
 private:
     bool Flush();
     bool WriteAll(const char* data, std::int64_t size);
+    bool Fail(int errorNumber);
 
     QString target_;
     QByteArray final_; // the file replaced: the target, or where its link points
@@ -47,6 +52,7 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     bool committed_ = false;
+    int error_ = 0;
     std::int64_t written_ = 0;
     std::vector<char> buffer_;
     std::size_t used_ = 0;

@@ -216,6 +216,39 @@ const LString VxNominal{"Soll", "Nominal", Absent};
 const LString VxColdJunction{"Kaltstelle", "Cold junction", Absent};
 const LString VxResetCalFields{"Kal-Felder zurücksetzen", "Reset cal. fields", Absent};
 
+// File messages
+const LString FileOpenCaption{"Revode - Datei öffnen", "Revode - Open file",
+                              "Revode - Otwórz plik"};
+const LString FileImportCaption{"Revode - Importieren", "Revode - Import", "Revode - Import"};
+const LString FileSaveCaption{"Revode - Speichern", "Revode - Save", "Revode - Zapisz"};
+const LString FileCannotRead{"Die Datei kann nicht gelesen werden: %1.",
+                             "The file cannot be read: %1.", "Nie mozna odczytac pliku: %1."};
+const LString FileCannotWrite{
+    "Die Datei kann nicht geschrieben werden: %1.\nDie Daten sind nicht gespeichert.",
+    "The file cannot be written: %1.\nThe data are not saved.",
+    "Nie mozna zapisac pliku: %1.\nDane nie zostaly zapisane."};
+const LString FileNotDataFile{"Dies ist keine Revode-Datendatei.",
+                              "This is not a Revode data file.", "To nie jest plik danych Revode."};
+const LString FileUnsupportedVersion{"Version %1 wird nicht unterstützt.",
+                                     "Version %1 is not supported.",
+                                     "Wersja %1 nie jest obslugiwana."};
+const LString FileHeaderCutShort{"Die Datei endet in ihrem Kopf; sie ist unvollständig.",
+                                 "The file ends inside its header; it is incomplete.",
+                                 "Plik konczy sie w naglówku; jest niekompletny."};
+const LString FileRowsCutShort{
+    "Die Datei endet in Zeile %1 – die Zeilen davor wurden gelesen.",
+    "The file ends inside row %1 — the rows before it were read.",
+    "Plik konczy sie w wierszu %1 – wiersze przed nim zostaly odczytane."};
+const LString FileNotImportFile{"Dies ist keine rozura-Datei (.mrt).",
+                                "This is not a rozura file (.mrt).",
+                                "To nie jest plik rozura (.mrt)."};
+const LString ReasonFileMissing{"die Datei existiert nicht", "the file does not exist",
+                                "plik nie istnieje"};
+const LString ReasonFolderMissing{"der Ordner existiert nicht", "the folder does not exist",
+                                  "folder nie istnieje"};
+const LString ReasonPermission{"keine Berechtigung", "permission denied", "brak uprawnien"};
+const LString ReasonDiskFull{"der Datenträger ist voll", "the disk is full", "dysk jest pelny"};
+
 const LString* const All[] = {
     &ExportClose,
     &ExportCaption,
@@ -368,6 +401,20 @@ const LString* const All[] = {
     &VxNominal,
     &VxColdJunction,
     &VxResetCalFields,
+    &FileOpenCaption,
+    &FileImportCaption,
+    &FileSaveCaption,
+    &FileCannotRead,
+    &FileCannotWrite,
+    &FileNotDataFile,
+    &FileUnsupportedVersion,
+    &FileHeaderCutShort,
+    &FileRowsCutShort,
+    &FileNotImportFile,
+    &ReasonFileMissing,
+    &ReasonFolderMissing,
+    &ReasonPermission,
+    &ReasonDiskFull,
 };
 const int AllCount = int(std::size(All));
 
