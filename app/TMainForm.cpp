@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -81,6 +82,15 @@ TMainForm::Question& CurrentQuestion() {
     return question;
 }
 
+void ShowWarning(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox::warning(parent, caption, text);
+}
+
+TMainForm::Message& CurrentMessage() {
+    static TMainForm::Message message = ShowWarning;
+    return message;
+}
+
 int ValidLoggerType() {
     const int type = Settings().LoggerType;
     return type >= 0 && type < TMainForm::LoggerFamilies ? type : 0;
@@ -121,6 +131,10 @@ cSharedDialogs& SharedDialogs() {
 
 void TMainForm::SetQuestion(Question question) {
     CurrentQuestion() = question ? std::move(question) : Question(AskYesNo);
+}
+
+void TMainForm::SetMessage(Message message) {
+    CurrentMessage() = message ? std::move(message) : Message(ShowWarning);
 }
 
 TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
@@ -438,11 +452,15 @@ void TMainForm::FirstShow() {
     mPageControl->setCurrentIndex(TablePage);
     mPageControlChange(TablePage);
     ApplyVisibleLanguages();
-    // The command-line file, else the standard template.
-    if (arguments_.size() == 1)
+    // The command-line file, else the standard template. A file the user
+    // named that cannot be read is reported; a missing standard template
+    // simply leaves an empty document.
+    if (arguments_.size() == 1) {
         document_->Open(arguments_.first());
-    else
+        ReportFileError(Texts::FileOpenCaption);
+    } else {
         document_->OpenTemplate(StandardTemplatePath());
+    }
     document_->Saved = true;
     UpdateView(true);
 }
@@ -600,10 +618,22 @@ bool TMainForm::DiscardQuestion(DiscardForm form) {
 
 // ---- File commands ----
 
-bool TMainForm::AfterLoad(bool loaded) {
+bool TMainForm::AfterLoad(bool loaded, const LString& caption) {
     if (loaded)
         UpdateView(true);
+    ReportFileError(caption);
     return loaded;
+}
+
+// Tells the user which file failed and why, or that a file loaded only in
+// part; says nothing when the last file operation went through.
+void TMainForm::ReportFileError(const LString& caption) {
+    const cFileError& error = document_->LastError();
+    if (!error.Any())
+        return;
+    CurrentMessage()(this, caption.Get(),
+                     QDir::toNativeSeparators(error.path) + QStringLiteral("\n\n") +
+                         FileErrorText(error));
 }
 
 void TMainForm::mNewFileExecute() {
@@ -616,40 +646,42 @@ void TMainForm::mNewFileExecute() {
 void TMainForm::mOpenTemplateExecute() {
     if (!DiscardQuestion(DiscardForm::NewFile) || !mTemplateDialog->Execute())
         return;
-    AfterLoad(document_->OpenTemplate(mTemplateDialog->FileName));
+    AfterLoad(document_->OpenTemplate(mTemplateDialog->FileName), Texts::FileOpenCaption);
 }
 
 void TMainForm::mOpenFileExecute() {
     if (!DiscardQuestion(DiscardForm::NewFile) || !mOpenDialog->Execute())
         return;
-    AfterLoad(document_->Open(mOpenDialog->FileName));
+    AfterLoad(document_->Open(mOpenDialog->FileName), Texts::FileOpenCaption);
 }
 
 bool TMainForm::OpenDataFile(const QString& path) {
     if (!DiscardQuestion(DiscardForm::NewFile))
         return false;
-    return AfterLoad(document_->Open(path));
+    return AfterLoad(document_->Open(path), Texts::FileOpenCaption);
 }
 
 void TMainForm::mImportFileExecute() {
     if (!DiscardQuestion(DiscardForm::NewFile) || !mImportDialog->Execute())
         return;
-    AfterLoad(document_->ImportRozura(mImportDialog->FileName));
+    AfterLoad(document_->ImportRozura(mImportDialog->FileName), Texts::FileImportCaption);
 }
 
 void TMainForm::mSaveFileExecute() {
     StoreColumnWidths();
     if (document_->FileName.isEmpty())
         mSaveFileAsExecute();
-    else
-        document_->Save();
+    else if (!document_->Save())
+        ReportFileError(Texts::FileSaveCaption);
 }
 
 void TMainForm::mSaveFileAsExecute() {
     StoreColumnWidths();
     if (!mSaveDialog->Execute())
         return;
-    AfterLoad(document_->SaveAs(mSaveDialog->FileName));
+    // A failed save keeps the document's name and Saved flag, so the title
+    // and the next Save still refer to the last file really written.
+    AfterLoad(document_->SaveAs(mSaveDialog->FileName), Texts::FileSaveCaption);
 }
 
 void TMainForm::mExportFileExecute() {

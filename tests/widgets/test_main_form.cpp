@@ -1,13 +1,14 @@
 // The main window as a user meets it: start-up with a file or the standard
-// template, the discard question, column widths kept in the document, track
-// bars, the language menu, the refresh message, drag and drop, and the limit
-// of 16 windows.
+// template, the discard question, files that cannot be read or written,
+// column widths kept in the document, track bars, the language menu, the
+// refresh message, drag and drop, and the limit of 16 windows.
 #include "app/TMainForm.h"
 #include "app/TNewFileDialog.h"
 #include "app/TStatusPanel.h"
 #include "app/UmRefresh.h"
 #include "app/cWindowList.h"
 #include "document/cFile.h"
+#include "document/cSafeFileWriter.h"
 #include "settings/cAppSettings.h"
 #include "views/widgets/TGraphView.h"
 
@@ -72,6 +73,9 @@ protected:
             questions_ << caption + QLatin1Char('|') + text;
             return answer_;
         });
+        TMainForm::SetMessage([this](QWidget*, const QString& caption, const QString& text) {
+            messages_ << caption + QLatin1Char('|') + text;
+        });
         TNewFileDialog::SetRunner([this](QWidget*, const TNewFileDialog::Request& request) {
             dialogRuns_ << request;
             TNewFileDialog::Answer answer;
@@ -88,6 +92,7 @@ protected:
         }
         ProcessPostedEvents();
         TMainForm::SetQuestion({});
+        TMainForm::SetMessage({});
         TNewFileDialog::SetRunner({});
         SetSettings(nullptr);
     }
@@ -107,6 +112,7 @@ protected:
     std::unique_ptr<cAppSettings> settings_;
     std::vector<std::unique_ptr<TMainForm>> windows_;
     QStringList questions_;
+    QStringList messages_;
     bool answer_ = false;
     QList<TNewFileDialog::Request> dialogRuns_;
     QString chosenFile_;
@@ -141,6 +147,10 @@ TEST_F(MainFormTest, StartsWithTheCommandLineFileOrTheStandardTemplate) {
 
 TEST_F(MainFormTest, AMissingStartFileLeavesAnEmptySavedDocument) {
     TMainForm& window = Show({Path(QStringLiteral("missing.zlv"))});
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Revode - Open file|") +
+                                     Path(QStringLiteral("missing.zlv")) +
+                                     QStringLiteral("\n\nThe file cannot be read: the file does "
+                                                    "not exist.")));
     EXPECT_TRUE(window.Document().Saved);
     EXPECT_EQ(window.Document().GetRowCount(), 0);
     // Four header rows and one empty data row; track bars without range.
@@ -209,6 +219,76 @@ TEST_F(MainFormTest, ClosingWithUnsavedChangesAsksTheExitQuestion) {
     answer_ = true;
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(cWindowList::Contains(&window));
+}
+
+// A save that fails says which file and why, and the document keeps the
+// name and the Saved state of the last file really written.
+TEST_F(MainFormTest, AFailedSaveSaysWhyAndKeepsNameAndSavedState) {
+    const QString data = WriteDataFile(Path(QStringLiteral("run.zlv")), 8, QStringLiteral("run"));
+    const QByteArray before = [&] {
+        QFile file(data);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    TMainForm& window = Show({data});
+    window.Document().SetDescription(QStringLiteral("changed"));
+
+    chosenFile_ = Path(QStringLiteral("no/such/folder/copy.zlv"));
+    window.mSaveFileAsExecute();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.last(), QStringLiteral("Revode - Save|") + chosenFile_ +
+                                    QStringLiteral("\n\nThe file cannot be written: the folder "
+                                                   "does not exist.\nThe data are not saved."));
+    EXPECT_EQ(window.Document().FileName, data);
+    EXPECT_FALSE(window.Document().Saved);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Revode - run.zlv"));
+
+    // The next Save goes to the file last written; a full disk is told too
+    // and leaves that file as it was.
+    cSafeFileWriter::InjectFault(cSafeFileWriter::Fault::Write, 100);
+    window.mSaveFileExecute();
+    cSafeFileWriter::InjectFault(cSafeFileWriter::Fault::None);
+    ASSERT_EQ(messages_.size(), 2);
+    EXPECT_TRUE(messages_.last().contains(QStringLiteral("the disk is full")));
+    EXPECT_FALSE(window.Document().Saved);
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+
+    window.mSaveFileExecute();
+    EXPECT_EQ(messages_.size(), 2);
+    EXPECT_TRUE(window.Document().Saved);
+}
+
+TEST_F(MainFormTest, OpeningADamagedFileSaysWhatIsWrong) {
+    const QString data = WriteDataFile(Path(QStringLiteral("run.zlv")), 8, QStringLiteral("run"));
+    TMainForm& window = Show({data});
+    QFile source(data);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+
+    // No data file: nothing changes.
+    QFile garbage(Path(QStringLiteral("notes.zlv")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("shopping list");
+    garbage.close();
+    chosenFile_ = garbage.fileName();
+    window.mOpenFileExecute();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_.last().endsWith(QStringLiteral("This is not a Revode data file.")));
+    EXPECT_EQ(window.Document().FileName, data);
+
+    // Cut inside row 6 (two records a row): rows 1 to 5 load.
+    QFile cut(Path(QStringLiteral("cut.zlv")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() - 3 * 24 + 5));
+    cut.close();
+    chosenFile_ = cut.fileName();
+    window.mOpenFileExecute();
+    ASSERT_EQ(messages_.size(), 2);
+    EXPECT_TRUE(messages_.last().endsWith(
+        QStringLiteral("The file ends inside row 6 — the rows before it were read.")));
+    EXPECT_EQ(window.Document().GetRowCount(), 5);
+    EXPECT_EQ(window.Document().FileName, cut.fileName());
 }
 
 TEST_F(MainFormTest, ColumnWidthsAreStoredInDescriptorsOneToSixteen) {
