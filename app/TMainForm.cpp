@@ -324,6 +324,7 @@ void TMainForm::CreateTableSheet() {
     connect(mTableGrid, &TTableGrid::itemSettingsRequested, this,
             &TMainForm::mTableGridItemSettings);
     connect(mTableGrid, &TTableGrid::fontStepped, this, &TMainForm::mTableGridFontStepped);
+    connect(mTableGrid, &TTableGrid::columnMoved, this, &TMainForm::mTableGridColumnMoved);
     layout->addWidget(mTableGrid);
     mPageControl->addTab(mTableSheet, QString());
 }
@@ -852,6 +853,13 @@ void TMainForm::mTableGridItemSettings(int item, const QPoint& globalPos) {
         return;
     if (SharedDialogs().ItemSettings(*this, *document_, item, globalPos))
         UpdateView(false);
+}
+
+// Table column c shows item c - 1: the statistics page and the graph follow
+// the items to their new places.
+void TMainForm::mTableGridColumnMoved(int from, int to) {
+    mStatSheet->ItemMoved(from - 1, to - 1);
+    mGraphPaintBox->Refresh();
 }
 
 void TMainForm::mTableGridFontStepped(int delta) {

@@ -185,6 +185,7 @@ private:
     void PrintGraph(QPrinter& printer);
     void mTableGridItemSettings(int item, const QPoint& globalPos);
     void mTableGridFontStepped(int delta);
+    void mTableGridColumnMoved(int from, int to);
     void mGraphPaintBoxMouseMove(const QPoint& position);
     // First and last document row of the table selection, if any.
     std::optional<std::pair<int, int>> SelectedDocumentRows() const;

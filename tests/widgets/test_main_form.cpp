@@ -11,15 +11,19 @@
 #include "document/cSafeFileWriter.h"
 #include "settings/cAppSettings.h"
 #include "views/widgets/TGraphView.h"
+#include "views/widgets/TStatFrame.h"
+#include "views/widgets/TTableGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -289,6 +293,53 @@ TEST_F(MainFormTest, OpeningADamagedFileSaysWhatIsWrong) {
         QStringLiteral("The file ends inside row 6 — the rows before it were read.")));
     EXPECT_EQ(window.Document().GetRowCount(), 5);
     EXPECT_EQ(window.Document().FileName, cut.fileName());
+}
+
+// Moving a table column moves its item: the statistics page shows the names
+// in the new order and keeps the chosen item, its range and its results.
+TEST_F(MainFormTest, StatisticsFollowAMovedColumn) {
+    TMainForm& window = Show();
+    cFile& document = window.Document();
+    for (int row = 0; row < 10; ++row) {
+        document.SetTime(row, Day0 + row * Minute);
+        document.SetValue(0, row, row);
+        document.SetValue(1, row, 100 + row);
+    }
+    document.SetRowCount(10);
+    document.SetItem(0, ItemChannel, 0, 0, 1, true, 0, QStringLiteral("A"));
+    document.SetItem(1, ItemChannel, 1, 0, 1, true, 0, QStringLiteral("B"));
+    document.SetItem(2, ItemChannel, 0, 0, 1, true, 0, QStringLiteral("C"));
+    document.CalcRanges();
+    window.UpdateView(true);
+    TStatFrame& stats = *window.StatSheet();
+    QComboBox& modules = *stats.mStatModuleComboBox;
+    modules.setCurrentIndex(1);
+    stats.mStatModuleComboBoxChange(1); // B, range 100..109
+
+    // Drag the header of column 2 (item B) onto column 3 (item C).
+    TTableGrid& grid = *window.TableGrid();
+    auto mouse = [&](QEvent::Type type, QPoint pos) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(pos), grid.viewport()->mapToGlobal(QPointF(pos)),
+                          Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &event);
+    };
+    const QPoint from = grid.CellRect(2, 0).center();
+    const QPoint to = grid.CellRect(3, 0).center();
+    mouse(QEvent::MouseButtonPress, from);
+    mouse(QEvent::MouseMove, to);
+    mouse(QEvent::MouseButtonRelease, to);
+    ASSERT_EQ(document.GetItem(2).Title, QStringLiteral("B"));
+
+    EXPECT_TRUE(modules.itemText(1).startsWith(QStringLiteral("C / ")));
+    EXPECT_TRUE(modules.itemText(2).startsWith(QStringLiteral("B / ")));
+    EXPECT_EQ(modules.currentIndex(), 2);
+    stats.mStatCalcButton->click();
+    EXPECT_EQ(stats.Values().item, 2);
+    EXPECT_TRUE(stats.Values().title.startsWith(QStringLiteral("B")));
+    EXPECT_EQ(stats.Values().rangeMin, 100.0);
+    EXPECT_EQ(stats.Values().count[0], 10);
 }
 
 TEST_F(MainFormTest, ColumnWidthsAreStoredInDescriptorsOneToSixteen) {

@@ -237,6 +237,32 @@ void TStatFrame::SelectFirstModule() {
     mStatModuleComboBoxChange(0);
 }
 
+namespace {
+
+// The place an item at `index` takes when the item at `from` moves to `to`
+// and those between shift by one.
+int PlaceAfterMove(int index, int from, int to) {
+    if (index == from)
+        return to;
+    if (from < to && index > from && index <= to)
+        return index - 1;
+    if (to < from && index >= to && index < from)
+        return index + 1;
+    return index;
+}
+
+} // namespace
+
+void TStatFrame::ItemMoved(int from, int to) {
+    const int chosen = PlaceAfterMove(stats_.item, from, to);
+    stats_.item = chosen;
+    Refresh();
+    if (chosen >= 0 && chosen < mStatModuleComboBox->count()) {
+        const QSignalBlocker blocker(mStatModuleComboBox);
+        mStatModuleComboBox->setCurrentIndex(chosen);
+    }
+}
+
 void TStatFrame::mStatModuleComboBoxChange(int index) {
     if (!file_ || index < 0)
         return;
