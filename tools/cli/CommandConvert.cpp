@@ -30,9 +30,10 @@ int RunConvert(const QStringList& args) {
     cFile file;
     const QString in = parsed.Positionals().first();
     if (!file.Open(in))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(in));
+        return cli::InputError(cli::FileProblem(file.LastError()));
+    cli::WarnIfCutShort(file.LastError());
     if (!file.SaveAs(parsed.Value("--output")))
-        return cli::InputError(QStringLiteral("cannot write %1").arg(file.FileName));
+        return cli::InputError(cli::FileProblem(file.LastError()));
     cli::Out(file.FileName);
     return cli::ExitOk;
 }

@@ -22,7 +22,8 @@ int RunImport(const QStringList& args) {
     cFile file;
     const QString path = parsed.Positionals().first();
     if (!file.ImportRozura(path))
-        return cli::InputError(QStringLiteral("cannot import %1").arg(path));
+        return cli::InputError(cli::FileProblem(file.LastError()));
+    cli::WarnIfCutShort(file.LastError());
     cli::Out(file.FileName);
     return cli::ExitOk;
 }

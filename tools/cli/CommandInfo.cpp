@@ -140,7 +140,8 @@ int RunInfo(const QStringList& args) {
     cFile file;
     const QString path = parsed.Positionals().first();
     if (!file.Open(path))
-        return cli::InputError(QStringLiteral("cannot read the data file %1").arg(path));
+        return cli::InputError(cli::FileProblem(file.LastError()));
+    cli::WarnIfCutShort(file.LastError());
     if (parsed.Has("--json"))
         cli::Out(QString::fromUtf8(
             QJsonDocument(Json(file, settings.Get())).toJson(QJsonDocument::Compact)));

@@ -1,5 +1,8 @@
 #include "DocumentCli.h"
 
+#include "CliCommand.h"
+#include "settings/LString.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +24,15 @@ bool ToolSettings::Install(const QString& iniPath, bool iniGiven) {
     settings_ = std::make_unique<cAppSettings>(cAppSettings::ToolPaths(iniPath));
     SetSettings(settings_.get());
     return true;
+}
+
+QString FileProblem(const cFileError& error) {
+    return QStringLiteral("%1: %2").arg(error.path, FileErrorText(error, LString::English));
+}
+
+void WarnIfCutShort(const cFileError& error) {
+    if (error.kind == cFileError::Kind::RowsCutShort)
+        Err(QStringLiteral("revode-cli: ") + FileProblem(error));
 }
 
 } // namespace cli

@@ -2,6 +2,7 @@
 // the settings the document reads, installed for the duration of a command.
 #pragma once
 
+#include "document/cFileError.h"
 #include "settings/cAppSettings.h"
 
 #include <QString>
@@ -29,6 +30,13 @@ private:
     std::unique_ptr<cAppSettings> settings_;
     QString error_;
 };
+
+// What is wrong with a file, as "PATH: reason" in the tool's language
+// (English), with the same reason the program gives.
+QString FileProblem(const cFileError& error);
+// Prints the warning of a file that loaded only in part (cut short inside
+// its rows) to standard error; nothing for a file that loaded whole.
+void WarnIfCutShort(const cFileError& error);
 
 } // namespace cli
 
