@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/QtTranslations.h"
 #include "app/TStatusPanel.h"
 #include "app/UmRefresh.h"
 #include "app/cSharedDialogs.h"
@@ -477,6 +478,7 @@ void TMainForm::ApplyVisibleLanguages() {
 
 void TMainForm::SetLanguage(int language) {
     Settings().Language = language;
+    ApplyQtTranslations(language);
     const char* names[] = {"mLanguageDE", "mLanguageEN", "mPolskiItem"};
     for (int i = 0; i < 3; ++i)
         Action(QString::fromLatin1(names[i]))->setChecked(i == language);
@@ -814,10 +816,19 @@ void TMainForm::PostRefresh(const cFile& document) {
 
 void TMainForm::mHelpExecute() {
     const QString path = Settings().ProgramFolder + QStringLiteral("/help/index.html");
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path)) {
         SetStatusText(GermanEnglish(QStringLiteral("Hilfeseite nicht gefunden: "),
                                     QStringLiteral("Help page not found: ")) +
-                      path);
+                      shown);
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        // The page is there; only the program to show it is missing.
+        SetStatusText(
+            GermanEnglish(QStringLiteral("Es konnte kein Browser gestartet werden. Die Hilfe "
+                                         "liegt in "),
+                          QStringLiteral("No browser could be started. The help page is ")) +
+            shown);
+    }
 }
 
 void TMainForm::mAboutExecute() {

@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -407,17 +408,29 @@ TEST_F(MainFormTest, LanguageSwitchRecaptionsLive) {
                            window.Action(QStringLiteral("mOpenTemplate"))->text(),
                            window.PageControl()->tabText(TMainForm::StatPage)};
     };
+    // Qt's own texts (here the Yes button) follow where Qt's translations
+    // are installed.
+    const bool qtTranslations = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                              QStringLiteral("/qtbase_de.qm"));
+    auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
     const QStringList english = captions();
     EXPECT_EQ(english, (QStringList{"&File", "&New", "Open &template...", "St&atistics"}));
     window.Action(QStringLiteral("mLanguageDE"))->trigger();
     EXPECT_EQ(captions(), (QStringList{"&Datei", "&Neu", "Vor&lage öffnen...", "St&atistik"}));
     EXPECT_EQ(settings_->Language, 0);
     EXPECT_TRUE(window.Action(QStringLiteral("mLanguageDE"))->isChecked());
+    if (qtTranslations) {
+        EXPECT_EQ(yes(), QStringLiteral("&Ja"));
+    }
     window.SetLanguage(2);
     EXPECT_EQ(captions(), (QStringList{"Plik", "Nowy", "Istniejacy otwórz...", "Statystyka"}));
     EXPECT_FALSE(window.Action(QStringLiteral("mLanguageDE"))->isChecked());
+    if (qtTranslations) {
+        EXPECT_EQ(yes(), QStringLiteral("&Tak"));
+    }
     window.SetLanguage(1);
     EXPECT_EQ(captions(), english);
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
 }
 
 class TrackBarTest : public MainFormTest {
