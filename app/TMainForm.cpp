@@ -20,6 +20,7 @@
 #include "views/widgets/TStatFrame.h"
 #include "views/widgets/TTableGrid.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -484,6 +485,8 @@ void TMainForm::SetLanguage(int language) {
         Action(QString::fromLatin1(names[i]))->setChecked(i == language);
     Recaption();
     mStatSheet->SetLanguage();
+    for (QToolButton* button : toolButtons_)
+        UpdateToolButtonShortcut(button);
     mTableGrid->viewport()->update();
 }
 
@@ -499,19 +502,27 @@ void TMainForm::Recaption() {
     }
 }
 
+void TMainForm::SetToolButtonText(QToolButton* button, const QString& text) {
+    button->setText(text);
+    UpdateToolButtonShortcut(button);
+}
+
 // A command's own shortcut wins over a tool button's mnemonic: Alt+F runs
 // the formulas, Alt+E the export and Alt+S save-as even while "&File",
 // "&Edit" and "&Settings" underline those letters. Qt would otherwise treat
-// the key as ambiguous and run neither.
-void TMainForm::SetToolButtonText(QToolButton* button, const QString& text) {
-    button->setText(text);
-    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
-    for (const QAction* action : std::as_const(actions_)) {
-        if (!mnemonic.isEmpty() && action->shortcut() == mnemonic) {
-            button->setShortcut(QKeySequence());
-            return;
-        }
+// the key as ambiguous and run neither. A button of the page shown wins in
+// the same way while its page is shown: German Alt+B calculates the
+// statistics there and opens "&Bearbeiten" on the other pages.
+void TMainForm::UpdateToolButtonShortcut(QToolButton* button) {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+    bool taken = mnemonic.isEmpty();
+    for (const QAction* action : std::as_const(actions_))
+        taken = taken || action->shortcut() == mnemonic;
+    if (QWidget* page = mPageControl ? mPageControl->currentWidget() : nullptr) {
+        for (const QAbstractButton* control : page->findChildren<QAbstractButton*>())
+            taken = taken || (control->isVisibleTo(page) && control->shortcut() == mnemonic);
     }
+    button->setShortcut(taken ? QKeySequence() : mnemonic);
 }
 
 // A page tab's mnemonic gives way to a command's shortcut in the same way:
@@ -899,6 +910,8 @@ void TMainForm::mColoredTableExecute() {
 // ---- Pages, track bars, status bar ----
 
 void TMainForm::mPageControlChange(int index) {
+    for (QToolButton* button : toolButtons_)
+        UpdateToolButtonShortcut(button);
     Action(QStringLiteral("mTableSettings"))->setEnabled(index == TablePage);
     Action(QStringLiteral("mGraphSettings"))->setEnabled(index == TablePage || index == GraphPage);
     mStatusPanel->SetShowCursorValues(index == GraphPage);

@@ -167,6 +167,7 @@ private:
     void FirstShow();
     void Recaption();
     void SetToolButtonText(QToolButton* button, const QString& text);
+    void UpdateToolButtonShortcut(QToolButton* button);
     QString WithoutClashingMnemonic(const QString& text) const;
     void ApplyVisibleLanguages();
     bool DiscardQuestion(DiscardForm form);

@@ -9,10 +9,10 @@ constexpr std::nullopt_t Absent = std::nullopt;
 }
 
 // Export dialog
-const LString ExportClose{"&Schließen", "&Close", "&Zamknij"};
+const LString ExportClose{"&Schließen", "Cl&ose", "&Zamknij"};
 const LString ExportCaption{"Export", "Export", "Wyslij"};
 const LString ExportAll{"A&lles", "&All", "&Wszystko"};
-const LString ExportSelection{"Aus&wahl", "&Selection", "&Wybór"};
+const LString ExportSelection{"Aus&wahl", "&Selection", "W&ybór"};
 const LString ExportXlsText{"Werte als Text exportieren (Excel 2003, 2007)",
                             "Export values as &text (cell format preserved) (Excel 2003,2007)",
                             "Wyslij wartosci jako tekst (Excel 2003, 2007)"};
@@ -71,14 +71,14 @@ const LString StatExportHeading{
 const LString StatModuleGroup{"Modul/Formel", "Module/Formula", "Modul/Wzór"};
 const LString StatDateTimeGroup{"Datum/Uhrzeit", "Date/Time", "Data/Czas"};
 const LString StatRangeGroup{"Histogrammbereiche", "Histogram ranges", "Przedzialy histogramu"};
-const LString StatCalculate{"&Berechnen", "&Calculate", "&Oblicz"};
-const LString StatAutoDateTime{"&Auto Datum/Uhrzeit", "&Auto date/time", "&Auto data/czas"};
+const LString StatCalculate{"&Berechnen", "Calc&ulate", "O&blicz"};
+const LString StatAutoDateTime{"Auto Datu&m/Uhrzeit", "Auto &date/time", "&Auto data/czas"};
 const LString StatUseSelection{"Auswahl für Auto Datum/Uhrzeit verwenden",
                                "Use selection for auto date/time",
                                "Uzyj zaznaczenia dla auto daty/czasu"};
 const LString StatDateFrom{"Datum/Uhrzeit von", "Date/Time from", "Data/Czas od"};
 const LString StatDateTo{"Datum/Uhrzeit bis", "Date/Time to", "Data/Czas do"};
-const LString StatAutoRange{"Auto &Bereich", "Auto &range", "Auto &zakres"};
+const LString StatAutoRange{"A&uto Bereich", "Auto range", "Auto &zakres"};
 const LString StatNumRanges{"Anzahl Bereiche", "Num ranges", "Liczba przedzialow"};
 const LString StatMinValue{"Minimalwert", "Min value", "Wartosc min."};
 const LString StatMaxValue{"Maximalwert", "Max value", "Wartosc max."};
@@ -152,7 +152,7 @@ const LString MainImport{"&Importieren...", "&Import...", "&Import..."};
 const LString MainSave{"&Speichern...", "&Save...", "Zapisz..."};
 const LString MainSaveAs{"Speichern &als...", "Save &as...", "Zapisz jako..."};
 const LString MainExport{"&Exportieren...", "&Export...", "Wyslij..."};
-const LString MainPrinterSetup{"Drucker&einstellungen...", "Printer se&tup...",
+const LString MainPrinterSetup{"Druckereins&tellungen...", "Printer set&up...",
                                "Ustawienia drukarki..."};
 const LString MainPrint{"&Drucken...", "&Print...", "Drukuj..."};
 const LString MainExit{"&Beenden", "E&xit", "Koniec"};
@@ -163,7 +163,7 @@ const LString MainColoredTable{"Farbverlauf", "Colored table", "Rozplyw kolorów
 const LString MainTableSettings{"&Tabelle", "&Table", "Tablica"};
 const LString MainGraphSettings{"&Graph", "&Graph", "Graf"};
 const LString MainFormulas{"&Formeln...", "&Formulas...", "Wzory obliczeniowe..."};
-const LString MainFileDesc{"&Beschreibung/Notiz", "&Description / note", "Opis / Notatka"};
+const LString MainFileDesc{"&Beschreibung/Notiz", "Description / &note", "Opis / Notatka"};
 const LString MainNewWindow{"&Neues Fenster...", "&New window...", "Nowe Okno..."};
 const LString MainCloseWindow{"Fenster &schließen", "&Close window", "Okno zamknac"};
 const LString MainHelp{"&Hilfe...", "&Help...", "Pomoc"};
