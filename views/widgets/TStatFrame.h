@@ -95,8 +95,12 @@ public:
     QPushButton* mStatCalcButton = nullptr;
     QTableWidget* mStatGrid = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
+    void FitLabelColumn();
     void SetCell(int row, int column, const QString& text);
     void ShowRangeEdits();
     void ShowWindowEdits();
