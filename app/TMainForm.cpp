@@ -1,5 +1,6 @@
 #include "app/TMainForm.h"
 
+#include "app/QtTranslations.h"
 #include "app/TStatusPanel.h"
 #include "app/cSharedDialogs.h"
 #include "app/cWindowList.h"
@@ -24,11 +25,13 @@
 #include "views/widgets/TTableGrid.h"
 #include "views/widgets/UmRefresh.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -74,6 +77,15 @@ TMainForm::Question& CurrentQuestion() {
     return question;
 }
 
+void ShowWarning(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox::warning(parent, caption, text);
+}
+
+TMainForm::Message& CurrentMessage() {
+    static TMainForm::Message message = ShowWarning;
+    return message;
+}
+
 // A single local .zlv file among dropped URLs; empty otherwise.
 QString DroppedDataFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
@@ -100,6 +112,10 @@ cSharedDialogs& SharedDialogs() {
 
 void TMainForm::SetQuestion(Question question) {
     CurrentQuestion() = question ? std::move(question) : Question(AskYesNo);
+}
+
+void TMainForm::SetMessage(Message message) {
+    CurrentMessage() = message ? std::move(message) : Message(ShowWarning);
 }
 
 TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
@@ -289,6 +305,7 @@ void TMainForm::CreateTableSheet() {
     connect(mTableGrid, &TTableGrid::itemSettingsRequested, this,
             &TMainForm::mTableGridItemSettings);
     connect(mTableGrid, &TTableGrid::fontStepped, this, &TMainForm::mTableGridFontStepped);
+    connect(mTableGrid, &TTableGrid::columnMoved, this, &TMainForm::mTableGridColumnMoved);
     layout->addWidget(mTableGrid);
     mPageControl->addTab(mTableSheet, QString());
 }
@@ -419,11 +436,15 @@ void TMainForm::FirstShow() {
     mPageControl->setCurrentIndex(TablePage);
     mPageControlChange(TablePage);
     ApplyVisibleLanguages();
-    // The command-line file, else the standard template.
-    if (arguments_.size() == 1)
+    // The command-line file, else the standard template. A file the user
+    // named that cannot be read is reported; a missing standard template
+    // simply leaves an empty document.
+    if (arguments_.size() == 1) {
         document_->Open(arguments_.first());
-    else
+        ReportFileError(Texts::FileOpenCaption);
+    } else {
         document_->OpenTemplate(StandardTemplatePath());
+    }
     document_->Saved = true;
     UpdateView(true);
 }
@@ -466,11 +487,14 @@ void TMainForm::ApplyVisibleLanguages() {
 
 void TMainForm::SetLanguage(int language) {
     Settings().Language = language;
+    ApplyQtTranslations(language);
     const char* names[] = {"mLanguageDE", "mLanguageEN", "mPolskiItem"};
     for (int i = 0; i < 3; ++i)
         Action(QString::fromLatin1(names[i]))->setChecked(i == language);
     Recaption();
     mStatSheet->SetLanguage();
+    for (QToolButton* button : toolButtons_)
+        UpdateToolButtonShortcut(button);
     for (const LoggerTypeInfo& family : loggertypes::All()) {
         if (TLoggerFrame* page = LoggerFrame(family.type))
             page->SetLanguage(language);
@@ -490,19 +514,27 @@ void TMainForm::Recaption() {
     }
 }
 
+void TMainForm::SetToolButtonText(QToolButton* button, const QString& text) {
+    button->setText(text);
+    UpdateToolButtonShortcut(button);
+}
+
 // A command's own shortcut wins over a tool button's mnemonic: Alt+F runs
 // the formulas, Alt+E the export and Alt+S save-as even while "&File",
 // "&Edit" and "&Settings" underline those letters. Qt would otherwise treat
-// the key as ambiguous and run neither.
-void TMainForm::SetToolButtonText(QToolButton* button, const QString& text) {
-    button->setText(text);
-    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
-    for (const QAction* action : std::as_const(actions_)) {
-        if (!mnemonic.isEmpty() && action->shortcut() == mnemonic) {
-            button->setShortcut(QKeySequence());
-            return;
-        }
+// the key as ambiguous and run neither. A button of the page shown wins in
+// the same way while its page is shown: German Alt+B calculates the
+// statistics there and opens "&Bearbeiten" on the other pages.
+void TMainForm::UpdateToolButtonShortcut(QToolButton* button) {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+    bool taken = mnemonic.isEmpty();
+    for (const QAction* action : std::as_const(actions_))
+        taken = taken || action->shortcut() == mnemonic;
+    if (QWidget* page = mPageControl ? mPageControl->currentWidget() : nullptr) {
+        for (const QAbstractButton* control : page->findChildren<QAbstractButton*>())
+            taken = taken || (control->isVisibleTo(page) && control->shortcut() == mnemonic);
     }
+    button->setShortcut(taken ? QKeySequence() : mnemonic);
 }
 
 // A page tab's mnemonic gives way to a command's shortcut in the same way:
@@ -612,10 +644,22 @@ bool TMainForm::DiscardQuestion(DiscardForm form) {
 
 // ---- File commands ----
 
-bool TMainForm::AfterLoad(bool loaded) {
+bool TMainForm::AfterLoad(bool loaded, const LString& caption) {
     if (loaded)
         UpdateView(true);
+    ReportFileError(caption);
     return loaded;
+}
+
+// Tells the user which file failed and why, or that a file loaded only in
+// part; says nothing when the last file operation went through.
+void TMainForm::ReportFileError(const LString& caption) {
+    const cFileError& error = document_->LastError();
+    if (!error.Any())
+        return;
+    CurrentMessage()(this, caption.Get(),
+                     QDir::toNativeSeparators(error.path) + QStringLiteral("\n\n") +
+                         FileErrorText(error));
 }
 
 void TMainForm::mNewFileExecute() {
@@ -628,40 +672,42 @@ void TMainForm::mNewFileExecute() {
 void TMainForm::mOpenTemplateExecute() {
     if (!DiscardQuestion(DiscardForm::NewFile) || !mTemplateDialog->Execute())
         return;
-    AfterLoad(document_->OpenTemplate(mTemplateDialog->FileName));
+    AfterLoad(document_->OpenTemplate(mTemplateDialog->FileName), Texts::FileOpenCaption);
 }
 
 void TMainForm::mOpenFileExecute() {
     if (!DiscardQuestion(DiscardForm::NewFile) || !mOpenDialog->Execute())
         return;
-    AfterLoad(document_->Open(mOpenDialog->FileName));
+    AfterLoad(document_->Open(mOpenDialog->FileName), Texts::FileOpenCaption);
 }
 
 bool TMainForm::OpenDataFile(const QString& path) {
     if (!DiscardQuestion(DiscardForm::NewFile))
         return false;
-    return AfterLoad(document_->Open(path));
+    return AfterLoad(document_->Open(path), Texts::FileOpenCaption);
 }
 
 void TMainForm::mImportFileExecute() {
     if (!DiscardQuestion(DiscardForm::NewFile) || !mImportDialog->Execute())
         return;
-    AfterLoad(document_->ImportRozura(mImportDialog->FileName));
+    AfterLoad(document_->ImportRozura(mImportDialog->FileName), Texts::FileImportCaption);
 }
 
 void TMainForm::mSaveFileExecute() {
     StoreColumnWidths();
     if (document_->FileName.isEmpty())
         mSaveFileAsExecute();
-    else
-        document_->Save();
+    else if (!document_->Save())
+        ReportFileError(Texts::FileSaveCaption);
 }
 
 void TMainForm::mSaveFileAsExecute() {
     StoreColumnWidths();
     if (!mSaveDialog->Execute())
         return;
-    AfterLoad(document_->SaveAs(mSaveDialog->FileName));
+    // A failed save keeps the document's name and Saved flag, so the title
+    // and the next Save still refer to the last file really written.
+    AfterLoad(document_->SaveAs(mSaveDialog->FileName), Texts::FileSaveCaption);
 }
 
 void TMainForm::mExportFileExecute() {
@@ -805,10 +851,19 @@ void TMainForm::PostRefresh(const cFile& document) {
 
 void TMainForm::mHelpExecute() {
     const QString path = Settings().ProgramFolder + QStringLiteral("/help/index.html");
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path)) {
         SetStatusText(GermanEnglish(QStringLiteral("Hilfeseite nicht gefunden: "),
                                     QStringLiteral("Help page not found: ")) +
-                      path);
+                      shown);
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        // The page is there; only the program to show it is missing.
+        SetStatusText(
+            GermanEnglish(QStringLiteral("Es konnte kein Browser gestartet werden. Die Hilfe "
+                                         "liegt in "),
+                          QStringLiteral("No browser could be started. The help page is ")) +
+            shown);
+    }
 }
 
 void TMainForm::mAboutExecute() {
@@ -846,6 +901,13 @@ void TMainForm::mTableGridItemSettings(int item, const QPoint& globalPos) {
         UpdateView(false);
 }
 
+// Table column c shows item c - 1: the statistics page and the graph follow
+// the items to their new places.
+void TMainForm::mTableGridColumnMoved(int from, int to) {
+    mStatSheet->ItemMoved(from - 1, to - 1);
+    mGraphPaintBox->Refresh();
+}
+
 void TMainForm::mTableGridFontStepped(int delta) {
     // The statistics grid follows the table's font size.
     QTableWidget* grid = mStatSheet->mStatGrid;
@@ -872,6 +934,8 @@ void TMainForm::mColoredTableExecute() {
 // ---- Pages, track bars, status bar ----
 
 void TMainForm::mPageControlChange(int index) {
+    for (QToolButton* button : toolButtons_)
+        UpdateToolButtonShortcut(button);
     Action(QStringLiteral("mTableSettings"))->setEnabled(index == TablePage);
     Action(QStringLiteral("mGraphSettings"))->setEnabled(index == TablePage || index == GraphPage);
     mStatusPanel->SetShowCursorValues(index == GraphPage);

@@ -52,6 +52,10 @@ public:
     using Question =
         std::function<bool(QWidget* parent, const QString& caption, const QString& text)>;
     static void SetQuestion(Question question);
+    // Shows a warning with an OK button. Replaceable in the same way.
+    using Message =
+        std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
+    static void SetMessage(Message message);
 
     // `arguments` are the command-line arguments after the program name;
     // exactly one of them names a data file to open at the first showing,
@@ -167,10 +171,12 @@ private:
     void BindLoggerPages();
     void Recaption();
     void SetToolButtonText(QToolButton* button, const QString& text);
+    void UpdateToolButtonShortcut(QToolButton* button);
     QString WithoutClashingMnemonic(const QString& text) const;
     void ApplyVisibleLanguages();
     bool DiscardQuestion(DiscardForm form);
-    bool AfterLoad(bool loaded);
+    bool AfterLoad(bool loaded, const LString& caption);
+    void ReportFileError(const LString& caption);
     void UpdateTitle();
     void UpdateTrackBars();
     void UpdateDateTimeLabel(QLabel* label, int row);
@@ -184,6 +190,7 @@ private:
     void PrintGraph(QPrinter& printer);
     void mTableGridItemSettings(int item, const QPoint& globalPos);
     void mTableGridFontStepped(int delta);
+    void mTableGridColumnMoved(int from, int to);
     void mGraphPaintBoxMouseMove(const QPoint& position);
     // First and last document row of the table selection, if any.
     std::optional<std::pair<int, int>> SelectedDocumentRows() const;

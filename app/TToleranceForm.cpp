@@ -4,6 +4,7 @@
 #include "settings/LString.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -23,10 +24,24 @@ TToleranceForm::TToleranceForm(QWidget* parent) : QDialog(parent) {
     Recaption();
 }
 
+namespace {
+
+// Room in the title bar beside the caption: the window manager's icon and
+// buttons.
+constexpr int TitleBarButtonsWidth = 120;
+
+} // namespace
+
+// The dialog is no wider than its two buttons need; it is widened so that
+// the title bar shows the whole caption.
 void TToleranceForm::Recaption() {
     setWindowTitle(AppCaption(
         GermanEnglish(QStringLiteral(" - Toleranzbänder"), QStringLiteral(" - Tolerance bands"))));
     mCancelButton->setText(GermanEnglish(QStringLiteral("&Abbrechen"), QStringLiteral("&Cancel")));
+    QFont titleFont = font(); // title bars commonly use a bold face
+    titleFont.setBold(true);
+    setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) +
+                    TitleBarButtonsWidth);
 }
 
 bool TToleranceForm::event(QEvent* event) {

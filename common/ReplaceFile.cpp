@@ -210,22 +210,22 @@ cFileReplacement::~cFileReplacement() {
 bool cFileReplacement::FindTarget() {
     const QByteArray encoded = EncodeFileName(target_);
     if (!IsUsablePath(encoded))
-        return false;
+        return Fail(EINVAL);
     const QByteArray path = ReplacedPath(encoded);
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : path.left(qMax<qsizetype>(slash, 1));
     name_ = path.mid(slash + 1);
     if (name_.isEmpty() || name_ == "." || name_ == "..")
-        return false;
+        return Fail(EINVAL);
     folderFd_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0)
-        return false;
+        return Fail(errno);
     struct stat info;
     if (::fstatat(folderFd_, name_.constData(), &info, 0) == 0) {
         previousMode_ = static_cast<int>(info.st_mode & 07777);
-        return S_ISREG(info.st_mode);
+        return S_ISREG(info.st_mode) || Fail(EISDIR);
     }
-    return errno == ENOENT;
+    return errno == ENOENT || Fail(errno);
 }
 
 bool cFileReplacement::TargetStillReplaceable() const {
@@ -235,18 +235,26 @@ bool cFileReplacement::TargetStillReplaceable() const {
     return errno == ENOENT;
 }
 
+bool cFileReplacement::Fail(int error) {
+    if (error_ == 0)
+        error_ = error != 0 ? error : EIO;
+    failed_ = true;
+    return false;
+}
+
 bool cFileReplacement::Open() {
-    if (fd_ >= 0 || committed_ || Strikes(Fault::Create) || !FindTarget()) {
-        failed_ = true;
+    if (fd_ >= 0 || committed_)
+        return Fail(EBUSY);
+    if (Strikes(Fault::Create))
+        return Fail(EACCES);
+    if (!FindTarget())
         return false;
-    }
     RemoveAbandonedTemporaries(folderFd_, name_);
-    if (!CreateTemporary()) {
-        failed_ = true;
-        return false;
-    }
+    if (!CreateTemporary())
+        return Fail(errno);
     // The new file keeps the permissions of the one it replaces.
     if (previousMode_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(previousMode_)) != 0) {
+        Fail(errno);
         Discard();
         return false;
     }
@@ -296,6 +304,7 @@ bool cFileReplacement::Write(const char* data, std::int64_t size) {
         return false;
     const InjectedFault& injected = Injected();
     if (written_ + size > injected.afterBytes && Strikes(Fault::Write)) {
+        Fail(ENOSPC);
         Discard();
         return false;
     }
@@ -304,6 +313,7 @@ bool cFileReplacement::Write(const char* data, std::int64_t size) {
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {
+            Fail(done == 0 ? ENOSPC : errno);
             Discard(); // frees the space of what was written at once
             return false;
         }
@@ -314,10 +324,31 @@ bool cFileReplacement::Write(const char* data, std::int64_t size) {
     return true;
 }
 
+// Syncs the complete file, names it and renames it over the target.
+bool cFileReplacement::PutInPlace() {
+    if (fd_ < 0 || failed_)
+        return Fail(EBADF);
+    if (Strikes(Fault::Sync))
+        return Fail(EIO);
+    if (::fsync(fd_) != 0)
+        return Fail(errno);
+    if (temporaryName_.isEmpty() && !LinkIn())
+        return Fail(errno);
+    if (!TargetStillReplaceable())
+        return Fail(EISDIR);
+    if (Strikes(Fault::Rename))
+        return Fail(EIO);
+    if (::renameat(folderFd_, temporaryName_.constData(), folderFd_, name_.constData()) != 0)
+        return Fail(errno);
+    return true;
+}
+
 // Gives the complete unnamed file a hidden name in the target's folder.
 bool cFileReplacement::LinkIn() {
-    if (Strikes(Fault::Link))
+    if (Strikes(Fault::Link)) {
+        errno = EIO;
         return false;
+    }
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const QByteArray name = NewTemporaryName(name_);
@@ -336,10 +367,7 @@ bool cFileReplacement::LinkIn() {
 }
 
 bool cFileReplacement::Commit() {
-    if (fd_ < 0 || failed_ || Strikes(Fault::Sync) || ::fsync(fd_) != 0 ||
-        (temporaryName_.isEmpty() && !LinkIn()) || !TargetStillReplaceable() ||
-        Strikes(Fault::Rename) ||
-        ::renameat(folderFd_, temporaryName_.constData(), folderFd_, name_.constData()) != 0) {
+    if (!PutInPlace()) {
         Discard();
         return false;
     }

@@ -59,6 +59,11 @@ public:
     void Discard();
 
     const QString& Target() const { return target_; }
+    // The system error number of the first step that failed (an injected
+    // failure reports what such a failure typically is: Create a refused
+    // permission, Write a full disk, the others an I/O error; a target that
+    // is not a regular file EISDIR); 0 while none has.
+    int ErrorNumber() const { return error_; }
 
     // Test hooks. InjectFault makes the given step fail (or kill the
     // process); for Fault::Write it strikes once more than `afterBytes` bytes
@@ -73,6 +78,7 @@ private:
     bool CreateTemporary();
     bool CreateNamedTemporary();
     bool LinkIn();
+    bool PutInPlace();
     bool TargetStillReplaceable() const;
 
     QString target_;
@@ -81,7 +87,10 @@ private:
     int fd_ = -1;
     QByteArray temporaryName_; // empty while the temporary file has no name
     int previousMode_ = -1;
+    bool Fail(int error);
+
     bool failed_ = false;
     bool committed_ = false;
     std::int64_t written_ = 0;
+    int error_ = 0;
 };

@@ -99,13 +99,19 @@ template <typename Visit> void ForEachRecord(QFile& file, Visit visit) {
     }
 }
 
-std::int32_t CountRows(QFile& file) {
+// First pass: the rows, and how many values each holds, to tell whether and
+// where the file was cut short.
+std::int32_t CountRows(QFile& file, zlv::RecordTally& tally) {
     std::int32_t rows = 0;
-    ForEachRecord(file, [&rows](const char* record) {
-        if (static_cast<std::uint8_t>(record[RecordTypeOffset]) == RecordTime)
-            ++rows;
+    ForEachRecord(file, [&rows, &tally](const char* record) {
+        const std::uint8_t type = static_cast<std::uint8_t>(record[RecordTypeOffset]);
+        if (type == RecordTime)
+            tally.StartRow(rows++);
+        else if (type <= MaxRecordType && rows > 0)
+            tally.AddValue(rows - 1);
         return rows < std::numeric_limits<std::int32_t>::max();
     });
+    tally.partialRecord = (file.size() - HeaderSize) % RecordSize != 0;
     return rows;
 }
 
@@ -190,26 +196,55 @@ QString TargetPath(const QString& sourcePath) {
     return sourcePath.left(sourcePath.indexOf(SourceExtension)) + TargetExtension;
 }
 
-QString ConvertToDataFile(const QString& path) {
-    if (path.isEmpty())
-        return QString();
-    const QString source = SourcePath(path);
+namespace {
+
+QString Convert(const QString& path, cFileError& error) {
+    using Kind = cFileError::Kind;
+    const QString source = path.isEmpty() ? path : SourcePath(path);
     const QString target = TargetPath(source);
     QFile file;
-    if (!OpenFileForReading(file, source))
+    if (source.isEmpty() || !OpenFileForReading(file, source)) {
+        error = cFileError::CannotOpen(source);
         return QString();
+    }
     std::vector<char> mrtHeader(HeaderSize);
-    if (zlv::ReadFully(file, mrtHeader.data(), HeaderSize) != HeaderSize ||
-        std::memcmp(mrtHeader.data(), Magic, sizeof Magic) != 0)
+    const std::int64_t got = zlv::ReadFully(file, mrtHeader.data(), HeaderSize);
+    if (got < std::int64_t(sizeof Magic) ||
+        std::memcmp(mrtHeader.data(), Magic, sizeof Magic) != 0) {
+        error = cFileError::Read(Kind::NotImportFile, source);
         return QString();
+    }
+    if (got != HeaderSize) {
+        error = cFileError::Read(Kind::HeaderCutShort, source);
+        return QString();
+    }
     cSafeFileWriter writer(target);
-    if (!writer.Open())
+    if (!writer.Open()) {
+        error = cFileError::CannotWrite(target, writer.ErrorNumber());
         return QString();
-    const std::int32_t rows = CountRows(file);
+    }
+    zlv::RecordTally tally;
+    const std::int32_t counted = CountRows(file, tally);
+    const bool cut = zlv::CutShort(counted, 0, tally);
+    const std::int32_t rows = cut ? zlv::CompleteRows(counted, tally) : counted;
     const FileHeader header = ConvertHeader(mrtHeader.data(), rows);
     if (!writer.Write(zlv::EncodeHeader(header)) || !file.seek(HeaderSize) ||
-        !WriteRecords(file, rows, writer) || !writer.Commit())
+        !WriteRecords(file, rows, writer) || !writer.Commit()) {
+        error = cFileError::CannotWrite(target, writer.ErrorNumber());
         return QString();
+    }
+    if (cut)
+        error = cFileError::Read(Kind::RowsCutShort, source, rows + 1);
+    return target;
+}
+
+} // namespace
+
+QString ConvertToDataFile(const QString& path, cFileError* error) {
+    cFileError outcome;
+    const QString target = Convert(path, outcome);
+    if (error)
+        *error = outcome;
     return target;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/FileHeader.h"
+#include "document/cFileError.h"
 
 #include <QString>
 
@@ -30,6 +31,8 @@ QString TargetPath(const QString& sourcePath);
 
 // Converts the .mrt file into its .zlv target, which is replaced only once
 // completely written. Returns the target path, or an empty text on failure.
-QString ConvertToDataFile(const QString& path);
+// `error`, when given, says why it failed, or that the file was cut short
+// inside its rows (the complete rows before the cut are converted).
+QString ConvertToDataFile(const QString& path, cFileError* error = nullptr);
 
 } // namespace rozura

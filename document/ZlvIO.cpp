@@ -54,28 +54,92 @@ void ReserveForShape(QIODevice& file, const char* firstBlock, std::int64_t block
         datas.ReserveChannel(channel, rowHint);
 }
 
+// The start of a file shorter than the magic: is it the start of one?
+bool StartsLikeMagic(const char* bytes, int size) {
+    return std::memcmp(bytes, MagicV6, std::size_t(size)) == 0 ||
+           std::memcmp(bytes, MagicV5, std::size_t(size)) == 0;
+}
+
+// The version a magic of this program's form names ("Voduzo" or "Rizodu",
+// one digit, a zero byte); 0 for any other magic.
+int ClaimedVersion(const char* magic) {
+    constexpr std::size_t NameSize = MagicSize - 2;
+    const char digit = magic[NameSize];
+    const bool named =
+        std::memcmp(magic, MagicV6, NameSize) == 0 || std::memcmp(magic, MagicV5, NameSize) == 0;
+    if (!named || digit < '0' || digit > '9' || magic[MagicSize - 1] != '\0')
+        return 0;
+    return digit - '0';
+}
+
+std::int32_t Finish(RecordTally* tally, const RecordTally& counts, std::int32_t rows) {
+    if (tally)
+        *tally = counts;
+    return rows;
+}
+
 } // namespace
 
-int ReadHeader(QIODevice& file, FileHeader& header) {
+int ReadHeader(QIODevice& file, FileHeader& header, cFileError* refusal) {
+    const auto refuse = [refusal](cFileError::Kind kind, int number = 0) {
+        if (refusal)
+            *refusal = cFileError::Read(kind, refusal->path, number);
+        return 0;
+    };
     char magic[MagicSize];
-    if (ReadFully(file, magic, MagicSize) != MagicSize)
-        return 0;
+    const std::int64_t got = ReadFully(file, magic, MagicSize);
+    if (got != MagicSize)
+        return refuse(StartsLikeMagic(magic, int(got)) ? cFileError::Kind::HeaderCutShort
+                                                       : cFileError::Kind::NotDataFile);
     const int version = VersionOfMagic(magic);
-    if (version == 0 || !file.seek(0))
-        return 0;
+    if (version == 0) {
+        const int claimed = ClaimedVersion(magic);
+        return claimed > 0 && claimed != 5 && claimed != 6
+                   ? refuse(cFileError::Kind::UnsupportedVersion, claimed)
+                   : refuse(cFileError::Kind::NotDataFile);
+    }
+    if (!file.seek(0))
+        return refuse(cFileError::Kind::HeaderCutShort);
     const int size = version == 6 ? HeaderSizeV6 : HeaderSizeV5;
     std::vector<char> bytes(static_cast<std::size_t>(size));
     if (ReadFully(file, bytes.data(), size) != size)
-        return 0;
+        return refuse(cFileError::Kind::HeaderCutShort);
     DecodeHeader(version, bytes.data(), header);
     return version;
 }
 
-std::int32_t ReadRecords(QIODevice& file, std::int32_t rowHint, cDatas& datas) {
+void RecordTally::StartRow(std::int32_t row) {
+    // The row before this one has ended: rows after the first must match it.
+    if (row > 1 && lastRowValues != firstRowValues)
+        sameValuesPerRow = false;
+    lastRowValues = 0;
+}
+
+void RecordTally::AddValue(std::int32_t row) {
+    ++lastRowValues;
+    if (row == 0)
+        ++firstRowValues;
+}
+
+std::int32_t CompleteRows(std::int32_t rows, const RecordTally& tally) {
+    if (rows <= 0)
+        return 0;
+    const bool lastIncomplete =
+        rows == 1 ? tally.partialRecord
+                  : tally.sameValuesPerRow && tally.lastRowValues < tally.firstRowValues;
+    return lastIncomplete ? rows - 1 : rows;
+}
+
+bool CutShort(std::int32_t rows, std::int32_t declaredRows, const RecordTally& tally) {
+    return tally.partialRecord || rows < declaredRows || CompleteRows(rows, tally) < rows;
+}
+
+std::int32_t ReadRecords(QIODevice& file, std::int32_t rowHint, cDatas& datas, RecordTally* tally) {
     std::vector<char> buffer(static_cast<std::size_t>(ReadBlockSize));
     std::int64_t filled = 0; // bytes of a part-record carried to the next read
     std::int32_t row = -1;
     bool first = true;
+    RecordTally counts;
     for (;;) {
         const qint64 got = file.read(buffer.data() + filled, ReadBlockSize - filled);
         if (got <= 0)
@@ -93,18 +157,21 @@ std::int32_t ReadRecords(QIODevice& file, std::int32_t rowHint, cDatas& datas) {
                 record.value = 0.0;
             if (record.kind == RecordTime) {
                 if (row == MaxRows)
-                    return row + 1;
+                    return Finish(tally, counts, row + 1);
                 datas.SetTime(++row, record.value);
+                counts.StartRow(row);
             } else if (record.kind == RecordValue && row >= 0 && record.channel >= 0 &&
                        record.channel < cDatas::ChannelCount) {
                 datas.SetValue(record.channel, row, record.value);
+                counts.AddValue(row);
             }
         }
         const std::int64_t used = records * RecordSize;
         filled -= used;
         std::memmove(buffer.data(), buffer.data() + used, static_cast<std::size_t>(filled));
     }
-    return row + 1;
+    counts.partialRecord = filled > 0;
+    return Finish(tally, counts, row + 1);
 }
 
 bool WriteDocument(cSafeFileWriter& writer, const FileHeader& header, const cDatas& datas) {

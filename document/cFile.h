@@ -11,6 +11,7 @@
 #include "common/base/cDatas.h"
 #include "document/FileHeader.h"
 #include "document/ItemDesc.h"
+#include "document/cFileError.h"
 
 #include <QString>
 
@@ -45,7 +46,8 @@ public:
     // defaults, no rows, formulas compiled.
     void Clear();
     // Loads a version 5 or 6 data file. On failure the document, FileName and
-    // Saved stay as they were.
+    // Saved stay as they were. A file cut short inside its rows loads the
+    // complete rows before the cut (LastError() tells where).
     bool Open(const QString& path);
     // Loads a data file as the start of a new, unnamed, unsaved document.
     bool OpenTemplate(const QString& path);
@@ -53,10 +55,16 @@ public:
     // replaced only once the new one is completely on disk; on failure it
     // stays as it was and Saved is unchanged.
     bool Save();
-    // FileName = path (".zlv" appended when absent), then Save().
+    // Writes the document to path (".zlv" appended when absent), which then
+    // becomes FileName. On failure FileName and Saved stay as they were, so
+    // that a later Save never goes to a file that was not written.
     bool SaveAs(const QString& path);
     // Converts a .mrt file into a .zlv file beside it and opens that.
     bool ImportRozura(const QString& path);
+    // What went wrong in the last Open, OpenTemplate, Save, SaveAs or
+    // ImportRozura: Kind::None when nothing did; a warning for a file cut
+    // short inside its rows, which still loaded.
+    const cFileError& LastError() const { return lastError_; }
     // Data-file version read by the last successful Open (5 or 6); 0 before.
     int LoadedVersion() const { return loadedVersion_; }
 
@@ -152,7 +160,7 @@ private:
     void ResetAxes();
     void CalcChannelRanges();
     void CalcFormulaRanges();
-    bool WriteTo(const QString& path) const;
+    bool WriteTo(const QString& path);
 
     std::array<double, ChannelCount> channelMin_{};
     std::array<double, FormulaCount> formulaMin_{};
@@ -163,4 +171,5 @@ private:
     FileHeader header_;
     int loadedVersion_ = 0;
     int loggerType_ = 0;
+    cFileError lastError_;
 };

@@ -23,20 +23,32 @@ QString DataFileName(const QString& path) {
 
 // The header is checked before anything of the document changes, so a failed
 // open leaves data, FileName and Saved as they were. Once the header is
-// accepted nothing can fail: a short or damaged record area yields fewer rows.
+// accepted nothing can fail: a file cut short loads its complete rows and
+// says where it ends; a damaged record area yields fewer rows.
 bool cFile::Open(const QString& path) {
-    if (path.isEmpty())
-        return false;
     QFile file;
-    if (!OpenFileForReading(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (path.isEmpty() ||
+        !OpenFileForReading(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        lastError_ = cFileError::CannotOpen(path);
         return false;
+    }
     FileHeader header;
-    const int version = zlv::ReadHeader(file, header);
-    if (version == 0)
+    cFileError refusal = cFileError::Read(cFileError::Kind::None, path);
+    const int version = zlv::ReadHeader(file, header, &refusal);
+    if (version == 0) {
+        lastError_ = refusal;
         return false;
+    }
+    const std::int32_t declaredRows = header.RowCount;
     header_ = std::move(header);
     datas_.Clear();
-    header_.RowCount = zlv::ReadRecords(file, header_.RowCount, datas_);
+    zlv::RecordTally tally;
+    header_.RowCount = zlv::ReadRecords(file, declaredRows, datas_, &tally);
+    lastError_ = cFileError();
+    if (zlv::CutShort(header_.RowCount, declaredRows, tally)) {
+        header_.RowCount = zlv::CompleteRows(header_.RowCount, tally);
+        lastError_ = cFileError::Read(cFileError::Kind::RowsCutShort, path, header_.RowCount + 1);
+    }
     FileName = DataFileName(path);
     loadedVersion_ = version;
     CalcRanges();
@@ -54,25 +66,41 @@ bool cFile::OpenTemplate(const QString& path) {
 }
 
 bool cFile::Save() {
-    if (FileName.isEmpty() || !WriteTo(FileName))
+    if (!WriteTo(FileName))
         return false;
     Saved = true;
     return true;
 }
 
 bool cFile::SaveAs(const QString& path) {
-    if (path.isEmpty())
+    const QString name = path.isEmpty() ? path : DataFileName(path);
+    if (!WriteTo(name))
         return false;
-    FileName = DataFileName(path);
-    return Save();
+    FileName = name;
+    Saved = true;
+    return true;
 }
 
-bool cFile::WriteTo(const QString& path) const {
+bool cFile::WriteTo(const QString& path) {
     cSafeFileWriter writer(path);
-    return writer.Open() && zlv::WriteDocument(writer, header_, datas_) && writer.Commit();
+    if (writer.Open() && zlv::WriteDocument(writer, header_, datas_) && writer.Commit()) {
+        lastError_ = cFileError();
+        return true;
+    }
+    lastError_ = cFileError::CannotWrite(path, writer.ErrorNumber());
+    return false;
 }
 
 bool cFile::ImportRozura(const QString& path) {
-    const QString target = rozura::ConvertToDataFile(path);
-    return !target.isEmpty() && Open(target);
+    cFileError conversion;
+    const QString target = rozura::ConvertToDataFile(path, &conversion);
+    if (target.isEmpty()) {
+        lastError_ = conversion;
+        return false;
+    }
+    if (!Open(target))
+        return false;
+    if (conversion.Any()) // the .mrt file was cut short; its complete rows were taken
+        lastError_ = conversion;
+    return true;
 }

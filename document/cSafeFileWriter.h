@@ -34,6 +34,8 @@ public:
     void Discard();
 
     const QString& Target() const { return file_.Target(); }
+    // The system error number of the step that failed; 0 while none has.
+    int ErrorNumber() const { return file_.ErrorNumber(); }
 
     // Test hook: make the given step fail. For Fault::Write the failure
     // strikes once more than `afterBytes` bytes would have reached the file.

@@ -9,10 +9,10 @@ constexpr std::nullopt_t Absent = std::nullopt;
 }
 
 // Export dialog
-const LString ExportClose{"&Schließen", "&Close", "&Zamknij"};
+const LString ExportClose{"&Schließen", "Cl&ose", "&Zamknij"};
 const LString ExportCaption{"Export", "Export", "Wyslij"};
 const LString ExportAll{"A&lles", "&All", "&Wszystko"};
-const LString ExportSelection{"Aus&wahl", "&Selection", "&Wybór"};
+const LString ExportSelection{"Aus&wahl", "&Selection", "W&ybór"};
 const LString ExportXlsText{"Werte als Text exportieren (Excel 2003, 2007)",
                             "Export values as &text (cell format preserved) (Excel 2003,2007)",
                             "Wyslij wartosci jako tekst (Excel 2003, 2007)"};
@@ -78,14 +78,14 @@ const LString StatExportHeading{
 const LString StatModuleGroup{"Modul/Formel", "Module/Formula", "Modul/Wzór"};
 const LString StatDateTimeGroup{"Datum/Uhrzeit", "Date/Time", "Data/Czas"};
 const LString StatRangeGroup{"Histogrammbereiche", "Histogram ranges", "Przedzialy histogramu"};
-const LString StatCalculate{"&Berechnen", "&Calculate", "&Oblicz"};
-const LString StatAutoDateTime{"&Auto Datum/Uhrzeit", "&Auto date/time", "&Auto data/czas"};
+const LString StatCalculate{"&Berechnen", "Calc&ulate", "O&blicz"};
+const LString StatAutoDateTime{"Auto Datu&m/Uhrzeit", "Auto &date/time", "&Auto data/czas"};
 const LString StatUseSelection{"Auswahl für Auto Datum/Uhrzeit verwenden",
                                "Use selection for auto date/time",
                                "Uzyj zaznaczenia dla auto daty/czasu"};
 const LString StatDateFrom{"Datum/Uhrzeit von", "Date/Time from", "Data/Czas od"};
 const LString StatDateTo{"Datum/Uhrzeit bis", "Date/Time to", "Data/Czas do"};
-const LString StatAutoRange{"Auto &Bereich", "Auto &range", "Auto &zakres"};
+const LString StatAutoRange{"A&uto Bereich", "Auto range", "Auto &zakres"};
 const LString StatNumRanges{"Anzahl Bereiche", "Num ranges", "Liczba przedzialow"};
 const LString StatMinValue{"Minimalwert", "Min value", "Wartosc min."};
 const LString StatMaxValue{"Maximalwert", "Max value", "Wartosc max."};
@@ -159,7 +159,7 @@ const LString MainImport{"&Importieren...", "&Import...", "&Import..."};
 const LString MainSave{"&Speichern...", "&Save...", "Zapisz..."};
 const LString MainSaveAs{"Speichern &als...", "Save &as...", "Zapisz jako..."};
 const LString MainExport{"&Exportieren...", "&Export...", "Wyslij..."};
-const LString MainPrinterSetup{"Drucker&einstellungen...", "Printer se&tup...",
+const LString MainPrinterSetup{"Druckereins&tellungen...", "Printer set&up...",
                                "Ustawienia drukarki..."};
 const LString MainPrint{"&Drucken...", "&Print...", "Drukuj..."};
 const LString MainExit{"&Beenden", "E&xit", "Koniec"};
@@ -170,7 +170,7 @@ const LString MainColoredTable{"Farbverlauf", "Colored table", "Rozplyw kolorów
 const LString MainTableSettings{"&Tabelle", "&Table", "Tablica"};
 const LString MainGraphSettings{"&Graph", "&Graph", "Graf"};
 const LString MainFormulas{"&Formeln...", "&Formulas...", "Wzory obliczeniowe..."};
-const LString MainFileDesc{"&Beschreibung/Notiz", "&Description / note", "Opis / Notatka"};
+const LString MainFileDesc{"&Beschreibung/Notiz", "Description / &note", "Opis / Notatka"};
 const LString MainNewWindow{"&Neues Fenster...", "&New window...", "Nowe Okno..."};
 const LString MainCloseWindow{"Fenster &schließen", "&Close window", "Okno zamknac"};
 const LString MainHelp{"&Hilfe...", "&Help...", "Pomoc"};
@@ -222,6 +222,39 @@ const LString VxPasteCal{"Kal. &einfügen", "&Paste cal.", Absent};
 const LString VxNominal{"Soll", "Nominal", Absent};
 const LString VxColdJunction{"Kaltstelle", "Cold junction", Absent};
 const LString VxResetCalFields{"Kal-Felder zurücksetzen", "Reset cal. fields", Absent};
+
+// File messages
+const LString FileOpenCaption{"Revode - Datei öffnen", "Revode - Open file",
+                              "Revode - Otwórz plik"};
+const LString FileImportCaption{"Revode - Importieren", "Revode - Import", "Revode - Import"};
+const LString FileSaveCaption{"Revode - Speichern", "Revode - Save", "Revode - Zapisz"};
+const LString FileCannotRead{"Die Datei kann nicht gelesen werden: %1.",
+                             "The file cannot be read: %1.", "Nie mozna odczytac pliku: %1."};
+const LString FileCannotWrite{
+    "Die Datei kann nicht geschrieben werden: %1.\nDie Daten sind nicht gespeichert.",
+    "The file cannot be written: %1.\nThe data are not saved.",
+    "Nie mozna zapisac pliku: %1.\nDane nie zostaly zapisane."};
+const LString FileNotDataFile{"Dies ist keine Revode-Datendatei.",
+                              "This is not a Revode data file.", "To nie jest plik danych Revode."};
+const LString FileUnsupportedVersion{"Version %1 wird nicht unterstützt.",
+                                     "Version %1 is not supported.",
+                                     "Wersja %1 nie jest obslugiwana."};
+const LString FileHeaderCutShort{"Die Datei endet in ihrem Kopf; sie ist unvollständig.",
+                                 "The file ends inside its header; it is incomplete.",
+                                 "Plik konczy sie w naglówku; jest niekompletny."};
+const LString FileRowsCutShort{
+    "Die Datei endet in Zeile %1 – die Zeilen davor wurden gelesen.",
+    "The file ends inside row %1 — the rows before it were read.",
+    "Plik konczy sie w wierszu %1 – wiersze przed nim zostaly odczytane."};
+const LString FileNotImportFile{"Dies ist keine rozura-Datei (.mrt).",
+                                "This is not a rozura file (.mrt).",
+                                "To nie jest plik rozura (.mrt)."};
+const LString ReasonFileMissing{"die Datei existiert nicht", "the file does not exist",
+                                "plik nie istnieje"};
+const LString ReasonFolderMissing{"der Ordner existiert nicht", "the folder does not exist",
+                                  "folder nie istnieje"};
+const LString ReasonPermission{"keine Berechtigung", "permission denied", "brak uprawnien"};
+const LString ReasonDiskFull{"der Datenträger ist voll", "the disk is full", "dysk jest pelny"};
 
 const LString* const All[] = {
     &ExportClose,
@@ -376,6 +409,20 @@ const LString* const All[] = {
     &VxNominal,
     &VxColdJunction,
     &VxResetCalFields,
+    &FileOpenCaption,
+    &FileImportCaption,
+    &FileSaveCaption,
+    &FileCannotRead,
+    &FileCannotWrite,
+    &FileNotDataFile,
+    &FileUnsupportedVersion,
+    &FileHeaderCutShort,
+    &FileRowsCutShort,
+    &FileNotImportFile,
+    &ReasonFileMissing,
+    &ReasonFolderMissing,
+    &ReasonPermission,
+    &ReasonDiskFull,
 };
 const int AllCount = int(std::size(All));
 

@@ -183,6 +183,22 @@ extern const LString VxNominal;
 extern const LString VxColdJunction;
 extern const LString VxResetCalFields;
 
+// File messages: why a data file or an import could not be read or written
+extern const LString FileOpenCaption;
+extern const LString FileImportCaption;
+extern const LString FileSaveCaption;
+extern const LString FileCannotRead;
+extern const LString FileCannotWrite;
+extern const LString FileNotDataFile;
+extern const LString FileUnsupportedVersion;
+extern const LString FileHeaderCutShort;
+extern const LString FileRowsCutShort;
+extern const LString FileNotImportFile;
+extern const LString ReasonFileMissing;
+extern const LString ReasonFolderMissing;
+extern const LString ReasonPermission;
+extern const LString ReasonDiskFull;
+
 // Every entry of the table, in the order above.
 extern const LString* const All[];
 extern const int AllCount;

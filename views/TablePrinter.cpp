@@ -1,6 +1,8 @@
 #include "views/TablePrinter.h"
 
+#include "common/DateTimeFormat.h"
 #include "common/NumberFormat.h"
+#include "common/base/DayTime.h"
 #include "document/cFile.h"
 #include "settings/Texts.h"
 #include "settings/cAppSettings.h"
@@ -10,13 +12,10 @@
 #include "views/cTableBlock.h"
 #include "views/cTableLayout.h"
 
-#include <QDate>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QTime>
 
 #include <cmath>
 
@@ -35,11 +34,12 @@ constexpr int PrintedTimeChars = 9;
 const QString WidthSample = QStringLiteral("ABCDEFG123456789");
 const QString HeightSample = QStringLiteral("ABCDEFGyÄ");
 
-// Today's date and the time in the system's short date and long time forms.
+// Today's date in the DateFormat setting and the time in the long time
+// form, as on the graph's printout.
 QString TimeStamp() {
-    const QLocale locale = QLocale::system();
-    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(QTime::currentTime(), QLocale::LongFormat);
+    const double now = daytime::Now();
+    return FormatDateTime(Settings().DateFormat, now) + QLatin1Char(' ') +
+           FormatDateTime(ProcessDateConventions().LongTimeFormat, now);
 }
 
 QString OneLine(QString text) {

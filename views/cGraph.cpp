@@ -66,6 +66,16 @@ double TextWidth(const QPainter& p, const QString& text) {
     return p.fontMetrics().horizontalAdvance(text);
 }
 
+// Every how many grid levels a Y label is written: the smallest step of 1, 2,
+// 5 or 10 bands whose spacing holds a label. Every step divides the ten
+// bands, so the labels at both ends of the axis always stay.
+int LabelStep(double labelLength, double bandHeight) {
+    for (const int step : {1, 2, 5})
+        if (labelLength <= step * bandHeight)
+            return step;
+    return cGraph::GridBands;
+}
+
 // Reads one item's values row by row; channels straight from the value store.
 class SeriesReader {
 public:
@@ -322,10 +332,13 @@ QStringList cGraph::TimeLabels(int ticks) const {
     const cAppSettings& settings = Settings();
     const bool rotated = settings.TAxisPos == 1;
     const QString rotatedFormat = graphtext::DateTimeFormat(settings.GraphDateTimeFormat);
-    const double rowStep = double(viewEnd_ - viewStart_) / ticks;
-    double r = viewStart_;
-    for (int i = 0; i <= ticks; ++i, r += rowStep) {
-        const double time = document_->GetTime(int(std::ceil(r)));
+    // Each tick's row position is computed afresh: summing the step would
+    // drift past the view end, where no row and so no time is stored.
+    const double span = double(viewEnd_) - double(viewStart_);
+    for (int i = 0; i <= ticks; ++i) {
+        const double r = viewStart_ + span * i / ticks;
+        const int row = std::min(int(std::ceil(r)), std::max(viewStart_, viewEnd_));
+        const double time = document_->GetTime(row);
         if (rotated)
             labels << FormatDateTime(rotatedFormat, time);
         else
@@ -473,11 +486,11 @@ void cGraph::PaintYAxis(QPainter& p, const Frame& f, int k) const {
     const double widest =
         std::max(TextWidth(p, FormatFixed(lo, ValuePrecision, digits, separator)),
                  TextWidth(p, FormatFixed(hi, ValuePrecision, digits, separator)));
-    const bool evenOnly = widest * LabelWidthSlack > f.dy;
+    const int step = LabelStep(widest * LabelWidthSlack, f.dy);
     const double labelX = left ? axisX - tick - f.vh : axisX + tick + f.vh;
     p.setPen(Qt::black);
     for (int i = 0; i <= GridBands; ++i) {
-        if (evenOnly && i % 2 != 0)
+        if (i % step != 0)
             continue;
         const QString text = FormatFixed(lo + (GridBands - i) * (hi - lo) / GridBands,
                                          ValuePrecision, digits, separator);

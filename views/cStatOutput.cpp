@@ -12,9 +12,12 @@
 
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace {
 
@@ -146,6 +149,24 @@ private:
     int gridBottom_ = 0;
 };
 
+// The printer font made smaller, when needed, so that the range table (a
+// label column and one column per range, each 3/4 of the sample's width)
+// ends within the right margin as it starts within the left one.
+QFont FittingFont(const QFont& font, QPrinter& printer, int ranges) {
+    const QFontMetricsF metrics(font, &printer);
+    const double needed = (ranges + 1) * metrics.horizontalAdvance(ColumnWidthSample) * 3 / 4;
+    const double room = printer.width() * (1 - 2 * PageMargin);
+    if (needed <= room || needed <= 0)
+        return font;
+    QFont smaller = font;
+    const double scale = room / needed;
+    if (font.pointSizeF() > 0)
+        smaller.setPointSizeF(font.pointSizeF() * scale);
+    else
+        smaller.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    return smaller;
+}
+
 // Line 2 of the statistics text, without its line end.
 QString WindowLine(const cStatValues& stats) {
     const QStringList lines = stats.Text().split(QStringLiteral("\r\n"));
@@ -174,6 +195,7 @@ bool cStatOutput::Print(const cStatValues& stats, QPrinter& printer, const QStri
     if (!painter.begin(&printer))
         return false;
     painter.fillRect(QRect(0, 0, printer.width(), printer.height()), Qt::white);
+    painter.setFont(FittingFont(painter.font(), printer, stats.Ranges()));
     cStatPrintout(stats, printer, painter).Run(subjectLine, documentLine, WindowLine(stats));
     return painter.end();
 }

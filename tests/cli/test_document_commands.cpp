@@ -143,29 +143,82 @@ TEST_F(DocumentCommands, ImportWritesTheDataFileBesideTheSource) {
 
 TEST_F(DocumentCommands, BadInputAndUsage) {
     Write(Path("bad.zlv"), "Voduzo6x and more");
+    Write(Path("notes.mrt"), "shopping list");
+    QByteArray version7 = SampleZlv();
+    version7[6] = '7';
+    Write(Path("v7.zlv"), version7);
     struct Case {
         QStringList args;
         int status;
+        QString says; // the reason, after the file's path
     };
+    const QString notData = Path("bad.zlv") + ": This is not a Revode data file.";
     const Case cases[] = {
-        {{"info", Path("bad.zlv")}, 1},
-        {{"info", Path("missing.zlv")}, 1},
-        {{"dump", Path("bad.zlv")}, 1},
-        {{"convert", Path("bad.zlv"), "-o", Path("out.zlv")}, 1},
-        {{"convert", Path("sample.zlv"), "-o", Path("no/folder/out.zlv")}, 1},
-        {{"import", Path("sample.zlv")}, 1},
-        {{"info", Path("sample.zlv"), "--ini", Path("missing.ini")}, 1},
-        {{"info"}, 2},
-        {{"dump", Path("sample.zlv"), "--from", "-1"}, 2},
-        {{"dump", Path("sample.zlv"), "--count", "many"}, 2},
-        {{"convert", Path("sample.zlv")}, 2},
-        {{"info", Path("sample.zlv"), "--bogus"}, 2},
+        {{"info", Path("bad.zlv")}, 1, notData},
+        {{"info", Path("v7.zlv")}, 1, Path("v7.zlv") + ": Version 7 is not supported."},
+        {{"info", Path("missing.zlv")},
+         1,
+         Path("missing.zlv") + ": The file cannot be read: the file does not exist."},
+        {{"dump", Path("bad.zlv")}, 1, QString()},
+        {{"convert", Path("bad.zlv"), "-o", Path("out.zlv")}, 1, notData},
+        {{"convert", Path("sample.zlv"), "-o", Path("no/folder/out.zlv")},
+         1,
+         Path("no/folder/out.zlv") + ": The file cannot be written: the folder does not exist."},
+        {{"import", Path("sample.zlv")},
+         1,
+         Path("sample.zlv.mrt") + ": The file cannot be read: the file does not exist."},
+        {{"import", Path("notes.mrt")},
+         1,
+         Path("notes.mrt") + ": This is not a rozura file (.mrt)."},
+        {{"info", Path("sample.zlv"), "--ini", Path("missing.ini")}, 1, QString()},
+        {{"info"}, 2, QString()},
+        {{"dump", Path("sample.zlv"), "--from", "-1"}, 2, QString()},
+        {{"dump", Path("sample.zlv"), "--count", "many"}, 2, QString()},
+        {{"convert", Path("sample.zlv")}, 2, QString()},
+        {{"info", Path("sample.zlv"), "--bogus"}, 2, QString()},
     };
     for (const Case& c : cases) {
         const CliRun run = RunCli(c.args);
         EXPECT_EQ(run.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << c.args.join(' ').toStdString();
         EXPECT_FALSE(run.err.isEmpty()) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("out.zlv")));
+}
+
+// A file cut short loads its complete rows; the command goes on and warns.
+TEST_F(DocumentCommands, CutFilesAreReadUpToTheCutWithAWarning) {
+    Write(Path("cut.zlv"), SampleZlv().chopped(5));
+    const CliRun info = RunCli({"info", Path("cut.zlv"), "--json", "--ini", ini_});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(info.out.toUtf8()).object()["rowCount"].toInt(), 1);
+    EXPECT_EQ(info.err, "revode-cli: " + Path("cut.zlv") +
+                            ": The file ends inside row 2 — the rows before it were read.\n");
+
+    QByteArray mrt = MrtHeader();
+    mrt += MrtTime(4) + MrtValue(3, 21.5f) + MrtTime(8) + MrtValue(3, 22.0f) + MrtTime(12).left(2);
+    Write(Path("cut.mrt"), mrt);
+    const CliRun import = RunCli({"import", Path("cut.mrt"), "--ini", ini_});
+    ASSERT_EQ(import.status, 0) << import.err.toStdString();
+    EXPECT_TRUE(import.err.contains(Path("cut.mrt") + ": The file ends inside row 3"))
+        << import.err.toStdString();
+}
+
+// A headless tool prints only its own messages; Qt's notes (such as the
+// missing runtime folder) appear only with --verbose.
+TEST_F(DocumentCommands, QtNotesOnlyWithVerbose) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    auto run = [&](const QStringList& args) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(REVODE_CLI), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 0);
+        return QString::fromUtf8(process.readAllStandardError());
+    };
+    EXPECT_EQ(run({"info", Path("sample.zlv"), "--ini", ini_}), QString());
+    EXPECT_TRUE(
+        run({"info", Path("sample.zlv"), "--ini", ini_, "--verbose"}).contains("XDG_RUNTIME_DIR"));
 }

@@ -10,6 +10,7 @@
 
 #include "CliRunner.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -185,7 +186,9 @@ TEST_F(FileSafety, KilledOrFailedWriteLeavesOnlyThePreviousFile) {
 
         const CliRun full = RunLimited(c.args, false);
         EXPECT_EQ(full.status, 1) << c.name;
-        EXPECT_TRUE(full.err.contains(QStringLiteral("cannot write"))) << full.err.toStdString();
+        EXPECT_TRUE(
+            full.err.contains(QRegularExpression(QStringLiteral("cannot (write|be written)"))))
+            << full.err.toStdString();
         EXPECT_EQ(RawEntries(), before) << c.name;
         EXPECT_EQ(Read(Path(c.target)), QByteArray("previous contents")) << c.name;
     }

@@ -4,6 +4,7 @@
 #include "document/RozuraImport.h"
 #include "document/cFile.h"
 #include "document/cSafeFileWriter.h"
+#include "settings/LString.h"
 
 #include <QFileInfo>
 
@@ -139,6 +140,47 @@ TEST_F(RozuraImport, RejectsAnyWrongMagicByteWithoutWritingATarget) {
     EXPECT_FALSE(file.ImportRozura(Path("missing.mrt")));
     EXPECT_FALSE(file.ImportRozura(QString()));
     EXPECT_EQ(Entries(), QStringList({"bad.mrt", "defaults.ini", "short.mrt"}));
+}
+
+TEST_F(RozuraImport, RefusedAndCutFilesSayWhy) {
+    using Kind = cFileError::Kind;
+    QByteArray cutInRow2 = SampleMrt(); // row 2 holds two values like row 1
+    cutInRow2.chop(3 + 6);              // the cut third row and row 2's last value
+    cutInRow2 += MrtValue(2, 22.0f).left(4);
+    QByteArray notMrt = SampleMrt();
+    notMrt[0] = 'X';
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Kind kind;
+        int rowsLoaded; // -1: not imported
+        QString text;
+    };
+    const Case cases[] = {
+        {"not an mrt file", notMrt, Kind::NotImportFile, -1,
+         QStringLiteral("This is not a rozura file (.mrt).")},
+        {"header cut", SampleMrt().left(MrtHeaderSize - 1), Kind::HeaderCutShort, -1,
+         QStringLiteral("The file ends inside its header; it is incomplete.")},
+        {"cut inside row 3", SampleMrt(), Kind::RowsCutShort, 2,
+         QStringLiteral("The file ends inside row 3 — the rows before it were read.")},
+        {"cut inside row 2", cutInRow2, Kind::RowsCutShort, 1,
+         QStringLiteral("The file ends inside row 2 — the rows before it were read.")},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("case.mrt"), c.bytes);
+        QFile::remove(Path("case.zlv"));
+        cFile file;
+        EXPECT_EQ(file.ImportRozura(Path("case.mrt")), c.rowsLoaded >= 0) << c.name;
+        EXPECT_EQ(file.LastError().kind, c.kind) << c.name;
+        EXPECT_EQ(file.LastError().path, Path("case.mrt")) << c.name;
+        EXPECT_EQ(FileErrorText(file.LastError(), LString::English), c.text) << c.name;
+        if (c.rowsLoaded >= 0) {
+            EXPECT_EQ(file.GetRowCount(), c.rowsLoaded) << c.name;
+        }
+    }
+    cFile file;
+    EXPECT_FALSE(file.ImportRozura(Path("missing.mrt")));
+    EXPECT_EQ(file.LastError().reason, cFileError::Reason::FileMissing);
 }
 
 TEST_F(RozuraImport, FailedWriteLeavesNoPartialTarget) {

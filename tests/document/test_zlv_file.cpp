@@ -2,6 +2,7 @@
 
 #include "document/cFile.h"
 #include "document/cSafeFileWriter.h"
+#include "settings/LString.h"
 
 #include <QFileInfo>
 
@@ -78,6 +79,61 @@ TEST_F(ZlvFile, FailedOpenKeepsNameDataAndSavedFlag) {
     EXPECT_EQ(file.GetRowCount(), 1);
 }
 
+// A file that cannot be loaded says what is wrong with it; one cut short
+// inside its rows loads the complete rows before the cut and says where.
+TEST_F(ZlvFile, DamagedFilesSayWhatIsWrong) {
+    using Kind = cFileError::Kind;
+    QByteArray rows; // three rows of channels 0 and 1: 36 bytes a row
+    for (int row = 0; row < 3; ++row)
+        rows += Record(1, 0, 36000.0 + row) + Record(2, 0, row) + Record(2, 1, -row);
+    QByteArray version7 = V6Header();
+    version7[6] = '7';
+    const QString cutInRow3 =
+        QStringLiteral("The file ends inside row 3 — the rows before it were read.");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Kind kind;
+        int rowsLoaded; // -1: not opened
+        QString text;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), Kind::HeaderCutShort, -1,
+         QStringLiteral("The file ends inside its header; it is incomplete.")},
+        {"text", QByteArray("Cellar temperatures, May\n"), Kind::NotDataFile, -1,
+         QStringLiteral("This is not a Revode data file.")},
+        {"version 7", version7, Kind::UnsupportedVersion, -1,
+         QStringLiteral("Version 7 is not supported.")},
+        {"header cut", V6Header(3).left(V6HeaderSize - 1), Kind::HeaderCutShort, -1,
+         QStringLiteral("The file ends inside its header; it is incomplete.")},
+        {"cut inside a record of row 3", V6Header(3) + rows.left(2 * 36 + 30), Kind::RowsCutShort,
+         2, cutInRow3},
+        {"cut between the records of row 3", V6Header(3) + rows.left(2 * 36 + 24),
+         Kind::RowsCutShort, 2, cutInRow3},
+        {"cut after row 2", V6Header(3) + rows.left(2 * 36), Kind::RowsCutShort, 2, cutInRow3},
+        {"whole", V6Header(3) + rows, Kind::None, 3, QString()},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("case.zlv"), c.bytes);
+        cFile file;
+        EXPECT_EQ(file.Open(Path("case.zlv")), c.rowsLoaded >= 0) << c.name;
+        EXPECT_EQ(file.LastError().kind, c.kind) << c.name;
+        EXPECT_EQ(FileErrorText(file.LastError(), LString::English), c.text) << c.name;
+        if (c.rowsLoaded >= 0) {
+            EXPECT_EQ(file.GetRowCount(), c.rowsLoaded) << c.name;
+            EXPECT_EQ(file.GetValue(1, 1), -1.0) << c.name;
+        } else {
+            EXPECT_EQ(file.LastError().path, Path("case.zlv")) << c.name;
+        }
+    }
+    cFile file;
+    EXPECT_FALSE(file.Open(Path("missing.zlv")));
+    EXPECT_EQ(FileErrorText(file.LastError(), LString::English),
+              QStringLiteral("The file cannot be read: the file does not exist."));
+    EXPECT_EQ(FileErrorText(file.LastError(), LString::German),
+              QStringLiteral("Die Datei kann nicht gelesen werden: die Datei existiert nicht."));
+}
+
 TEST_F(ZlvFile, Version5IsConvertedAndSavedAsVersion6) {
     QByteArray b(V5HeaderSize, '\0');
     PutBytes(b, 0, QByteArray("Rizodu5", 8));
@@ -93,7 +149,7 @@ TEST_F(ZlvFile, Version5IsConvertedAndSavedAsVersion6) {
     PutI32(b, V5ViewStartAt, 1);
     PutI32(b, V5ViewEndAt, 2);
     PutI32(b, V5RowCountAt, 99);
-    b += Record(1, 0, 36000.5) + Record(2, 3, 21.25) + Record(1, 0, 36000.75);
+    b += Record(1, 0, 36000.5) + Record(2, 3, 21.25) + Record(1, 0, 36000.75) + Record(2, 3, 22.5);
     WriteFile(Path("old.zlv"), b);
 
     cFile file;
@@ -356,6 +412,43 @@ TEST_F(ZlvFile, SaveIntoAMissingOrReadOnlyFolderFails) {
     EXPECT_FALSE(file.Saved);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(ReadFile(folder + "/x.zlv"), before);
+}
+
+// A failed Save As keeps the name of the file last written, so a later
+// Save cannot go to a file that was never written, and says why it failed.
+TEST_F(ZlvFile, FailedSaveAsKeepsTheNameAndSaysWhy) {
+    using Reason = cFileError::Reason;
+    cFile file;
+    ASSERT_TRUE(file.SaveAs(Path("mine")));
+    file.SetDescription("changed");
+    struct Case {
+        const char* name;
+        cSafeFileWriter::Fault fault;
+        QString target;
+        Reason reason;
+        QString text;
+    };
+    const Case cases[] = {
+        {"missing folder", cSafeFileWriter::Fault::None, Path("gone/copy"), Reason::FolderMissing,
+         "The file cannot be written: the folder does not exist.\nThe data are not saved."},
+        {"refused", cSafeFileWriter::Fault::Create, Path("copy"), Reason::Permission,
+         "The file cannot be written: permission denied.\nThe data are not saved."},
+        {"disk full", cSafeFileWriter::Fault::Write, Path("copy"), Reason::DiskFull,
+         "The file cannot be written: the disk is full.\nThe data are not saved."},
+    };
+    for (const Case& c : cases) {
+        FaultGuard guard(c.fault, 1000);
+        EXPECT_FALSE(file.SaveAs(c.target)) << c.name;
+        EXPECT_EQ(file.FileName, Path("mine.zlv")) << c.name;
+        EXPECT_FALSE(file.Saved) << c.name;
+        EXPECT_EQ(file.LastError().kind, cFileError::Kind::CannotWrite) << c.name;
+        EXPECT_EQ(file.LastError().path, c.target + ".zlv") << c.name;
+        EXPECT_EQ(file.LastError().reason, c.reason) << c.name;
+        EXPECT_EQ(FileErrorText(file.LastError(), LString::English), c.text) << c.name;
+    }
+    EXPECT_EQ(Entries(), QStringList({"defaults.ini", "mine.zlv"}));
+    ASSERT_TRUE(file.SaveAs(Path("copy")));
+    EXPECT_EQ(file.LastError().kind, cFileError::Kind::None);
 }
 
 TEST_F(ZlvFile, SavedFileKeepsThePermissionsOfThePreviousOne) {

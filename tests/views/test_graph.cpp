@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "common/DateTimeFormat.h"
 #include "views/ColourRamp.h"
 #include "views/GraphText.h"
 #include "views/cGraph.h"
@@ -129,6 +130,22 @@ TEST_F(GraphTest, RotatedTimeLabelsUseTheChosenFormat) {
               0);
     settings().TAxisPos = 0;
     EXPECT_EQ(graph_.TimeLabels(10).first(), QStringLiteral("2013-05-01\n12:00:00"));
+}
+
+// The tick positions must not drift past the view end, where no time is
+// stored (the time would be "now").
+TEST_F(GraphTest, TheLastTimeLabelIsTheLastRowsTime) {
+    for (const int rows : {10, 1000000}) {
+        SCOPED_TRACE(rows);
+        Fill(rows, 0, [](int, int) { return 0.0; });
+        Draw(900, 600);
+        const double last = document().GetTime(rows - 1);
+        const QStringList labels = graph_.TimeLabels(10);
+        ASSERT_EQ(labels.size(), 11);
+        EXPECT_EQ(labels.last(), FormatDateTime(QStringLiteral("yyyy-mm-dd"), last) +
+                                     QLatin1Char('\n') +
+                                     FormatDateTime(QStringLiteral("hh:nn:ss"), last));
+    }
 }
 
 TEST_F(GraphTest, ZoomCutsTheRectangleToThePlotAndSmallOnesReset) {

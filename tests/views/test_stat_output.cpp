@@ -6,7 +6,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -72,6 +76,34 @@ TEST_F(StatOutputTest, PrintoutProducesAPage) {
     ASSERT_TRUE(cStatOutput::Print(stats, printer, "M0 / M0", "file.zlv Lager"));
     EXPECT_TRUE(printer.docName().startsWith(settings_->AppName + " Stat "));
     EXPECT_TRUE(Read(pdf).startsWith("%PDF"));
+}
+
+// Ten ranges on a portrait page: the range table, its grid and its bars end
+// within the right margin.
+TEST_F(StatOutputTest, PrintoutOfTenRangesStaysWithinThePage) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm not installed";
+    cStatValues stats = OneToFour();
+    stats.rangeCount = cStatValues::MaxRanges;
+    document_->CalcStatistics(stats);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setOutputFileName(dir_.filePath("ranges.pdf"));
+    ASSERT_TRUE(cStatOutput::Print(stats, printer, "M0 / M0", "file.zlv Lager"));
+
+    QProcess process;
+    process.start(pdftoppm, {"-r", "40", "-png", "-singlefile", dir_.filePath("ranges.pdf"),
+                             dir_.filePath("ranges")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QImage page(dir_.filePath("ranges.png"));
+    ASSERT_FALSE(page.isNull());
+    const int margin = int(page.width() * 0.92) + 1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = margin; x < page.width(); ++x)
+            ASSERT_EQ(page.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // on every page, page footers, the selection block and the column limit.
 #include "ViewFixtures.h"
 
+#include "common/DateTimeFormat.h"
 #include "views/TableCopy.h"
 #include "views/TablePrinter.h"
 #include "views/ViewFont.h"
@@ -143,6 +144,21 @@ TEST_F(TablePrintTest, PrintsEveryRowOnceWithHeaderLinesOnEachPage) {
     EXPECT_GE(rowsPerPage.last(), 1);
     EXPECT_LE(rowsPerPage.last(), full);
     EXPECT_EQ(pages.size(), 2 + (Rows - rowsPerPage[0] - 1) / full);
+}
+
+// The footer's stamp shows today's date in the DateFormat setting.
+TEST_F(TablePrintTest, TheFooterStampFollowsTheDateFormat) {
+    settings().DateFormat = QStringLiteral("dd.mm.yyyy");
+    const QString before = FormatDateTime(QStringLiteral("dd.mm.yyyy"), daytime::Now());
+    const QStringList pages = PrintedPages(nullptr);
+    const QString after = FormatDateTime(QStringLiteral("dd.mm.yyyy"), daytime::Now());
+    if (pages.isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    const QRegularExpression footer(
+        QStringLiteral("Page 1 cellar\\.zlv (\\d\\d\\.\\d\\d\\.\\d{4}) \\d\\d:\\d\\d:\\d\\d"));
+    const QRegularExpressionMatch match = footer.match(pages.first());
+    ASSERT_TRUE(match.hasMatch()) << pages.first().toStdString();
+    EXPECT_TRUE(match.captured(1) == before || match.captured(1) == after) << before.toStdString();
 }
 
 TEST_F(TablePrintTest, PrintsTheSelectionAndLeavesOutColumnsPastTheLimit) {

@@ -106,7 +106,7 @@ TEST_F(ExportFormTest, CaptionsFollowTheLanguage) {
         const char* close;
     } cases[] = {
         {0, "RevodeExport", "&Export &XLS als...", "A&lles", "&Schließen"},
-        {1, "RevodeExport", "&Export &XLSas...", "&All", "&Close"},
+        {1, "RevodeExport", "&Export &XLSas...", "&All", "Cl&ose"},
         {2, "RevodeWyslij", "&Eksportuj &XLSjako...", "&Wszystko", "&Zamknij"},
     };
     for (const auto& c : cases) {

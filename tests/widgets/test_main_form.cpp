@@ -1,24 +1,30 @@
 // The main window as a user meets it: start-up with a file or the standard
-// template, the discard question, column widths kept in the document, track
-// bars, the language menu, the refresh message, drag and drop, and the limit
-// of 16 windows.
+// template, the discard question, files that cannot be read or written,
+// column widths kept in the document, track bars, the language menu, the
+// refresh message, drag and drop, and the limit of 16 windows.
 #include "app/TMainForm.h"
 #include "app/TNewFileDialog.h"
 #include "app/TStatusPanel.h"
 #include "views/widgets/UmRefresh.h"
 #include "app/cWindowList.h"
 #include "document/cFile.h"
+#include "document/cSafeFileWriter.h"
 #include "settings/cAppSettings.h"
 #include "views/widgets/TGraphView.h"
+#include "views/widgets/TStatFrame.h"
+#include "views/widgets/TTableGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -72,6 +78,9 @@ protected:
             questions_ << caption + QLatin1Char('|') + text;
             return answer_;
         });
+        TMainForm::SetMessage([this](QWidget*, const QString& caption, const QString& text) {
+            messages_ << caption + QLatin1Char('|') + text;
+        });
         TNewFileDialog::SetRunner([this](QWidget*, const TNewFileDialog::Request& request) {
             dialogRuns_ << request;
             TNewFileDialog::Answer answer;
@@ -88,6 +97,7 @@ protected:
         }
         ProcessPostedEvents();
         TMainForm::SetQuestion({});
+        TMainForm::SetMessage({});
         TNewFileDialog::SetRunner({});
         SetSettings(nullptr);
     }
@@ -107,6 +117,7 @@ protected:
     std::unique_ptr<cAppSettings> settings_;
     std::vector<std::unique_ptr<TMainForm>> windows_;
     QStringList questions_;
+    QStringList messages_;
     bool answer_ = false;
     QList<TNewFileDialog::Request> dialogRuns_;
     QString chosenFile_;
@@ -141,6 +152,10 @@ TEST_F(MainFormTest, StartsWithTheCommandLineFileOrTheStandardTemplate) {
 
 TEST_F(MainFormTest, AMissingStartFileLeavesAnEmptySavedDocument) {
     TMainForm& window = Show({Path(QStringLiteral("missing.zlv"))});
+    EXPECT_EQ(messages_, QStringList(QStringLiteral("Revode - Open file|") +
+                                     Path(QStringLiteral("missing.zlv")) +
+                                     QStringLiteral("\n\nThe file cannot be read: the file does "
+                                                    "not exist.")));
     EXPECT_TRUE(window.Document().Saved);
     EXPECT_EQ(window.Document().GetRowCount(), 0);
     // Four header rows and one empty data row; track bars without range.
@@ -211,6 +226,123 @@ TEST_F(MainFormTest, ClosingWithUnsavedChangesAsksTheExitQuestion) {
     EXPECT_FALSE(cWindowList::Contains(&window));
 }
 
+// A save that fails says which file and why, and the document keeps the
+// name and the Saved state of the last file really written.
+TEST_F(MainFormTest, AFailedSaveSaysWhyAndKeepsNameAndSavedState) {
+    const QString data = WriteDataFile(Path(QStringLiteral("run.zlv")), 8, QStringLiteral("run"));
+    const QByteArray before = [&] {
+        QFile file(data);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    TMainForm& window = Show({data});
+    window.Document().SetDescription(QStringLiteral("changed"));
+
+    chosenFile_ = Path(QStringLiteral("no/such/folder/copy.zlv"));
+    window.mSaveFileAsExecute();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_EQ(messages_.last(), QStringLiteral("Revode - Save|") + chosenFile_ +
+                                    QStringLiteral("\n\nThe file cannot be written: the folder "
+                                                   "does not exist.\nThe data are not saved."));
+    EXPECT_EQ(window.Document().FileName, data);
+    EXPECT_FALSE(window.Document().Saved);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Revode - run.zlv"));
+
+    // The next Save goes to the file last written; a full disk is told too
+    // and leaves that file as it was.
+    cSafeFileWriter::InjectFault(cSafeFileWriter::Fault::Write, 100);
+    window.mSaveFileExecute();
+    cSafeFileWriter::InjectFault(cSafeFileWriter::Fault::None);
+    ASSERT_EQ(messages_.size(), 2);
+    EXPECT_TRUE(messages_.last().contains(QStringLiteral("the disk is full")));
+    EXPECT_FALSE(window.Document().Saved);
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+
+    window.mSaveFileExecute();
+    EXPECT_EQ(messages_.size(), 2);
+    EXPECT_TRUE(window.Document().Saved);
+}
+
+TEST_F(MainFormTest, OpeningADamagedFileSaysWhatIsWrong) {
+    const QString data = WriteDataFile(Path(QStringLiteral("run.zlv")), 8, QStringLiteral("run"));
+    TMainForm& window = Show({data});
+    QFile source(data);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+
+    // No data file: nothing changes.
+    QFile garbage(Path(QStringLiteral("notes.zlv")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("shopping list");
+    garbage.close();
+    chosenFile_ = garbage.fileName();
+    window.mOpenFileExecute();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_.last().endsWith(QStringLiteral("This is not a Revode data file.")));
+    EXPECT_EQ(window.Document().FileName, data);
+
+    // Cut inside row 6 (two records a row): rows 1 to 5 load.
+    QFile cut(Path(QStringLiteral("cut.zlv")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() - 3 * 24 + 5));
+    cut.close();
+    chosenFile_ = cut.fileName();
+    window.mOpenFileExecute();
+    ASSERT_EQ(messages_.size(), 2);
+    EXPECT_TRUE(messages_.last().endsWith(
+        QStringLiteral("The file ends inside row 6 — the rows before it were read.")));
+    EXPECT_EQ(window.Document().GetRowCount(), 5);
+    EXPECT_EQ(window.Document().FileName, cut.fileName());
+}
+
+// Moving a table column moves its item: the statistics page shows the names
+// in the new order and keeps the chosen item, its range and its results.
+TEST_F(MainFormTest, StatisticsFollowAMovedColumn) {
+    TMainForm& window = Show();
+    cFile& document = window.Document();
+    for (int row = 0; row < 10; ++row) {
+        document.SetTime(row, Day0 + row * Minute);
+        document.SetValue(0, row, row);
+        document.SetValue(1, row, 100 + row);
+    }
+    document.SetRowCount(10);
+    document.SetItem(0, ItemChannel, 0, 0, 1, true, 0, QStringLiteral("A"));
+    document.SetItem(1, ItemChannel, 1, 0, 1, true, 0, QStringLiteral("B"));
+    document.SetItem(2, ItemChannel, 0, 0, 1, true, 0, QStringLiteral("C"));
+    document.CalcRanges();
+    window.UpdateView(true);
+    TStatFrame& stats = *window.StatSheet();
+    QComboBox& modules = *stats.mStatModuleComboBox;
+    modules.setCurrentIndex(1);
+    stats.mStatModuleComboBoxChange(1); // B, range 100..109
+
+    // Drag the header of column 2 (item B) onto column 3 (item C).
+    TTableGrid& grid = *window.TableGrid();
+    auto mouse = [&](QEvent::Type type, QPoint pos) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(pos), grid.viewport()->mapToGlobal(QPointF(pos)),
+                          Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &event);
+    };
+    const QPoint from = grid.CellRect(2, 0).center();
+    const QPoint to = grid.CellRect(3, 0).center();
+    mouse(QEvent::MouseButtonPress, from);
+    mouse(QEvent::MouseMove, to);
+    mouse(QEvent::MouseButtonRelease, to);
+    ASSERT_EQ(document.GetItem(2).Title, QStringLiteral("B"));
+
+    EXPECT_TRUE(modules.itemText(1).startsWith(QStringLiteral("C / ")));
+    EXPECT_TRUE(modules.itemText(2).startsWith(QStringLiteral("B / ")));
+    EXPECT_EQ(modules.currentIndex(), 2);
+    stats.mStatCalcButton->click();
+    EXPECT_EQ(stats.Values().item, 2);
+    EXPECT_TRUE(stats.Values().title.startsWith(QStringLiteral("B")));
+    EXPECT_EQ(stats.Values().rangeMin, 100.0);
+    EXPECT_EQ(stats.Values().count[0], 10);
+}
+
 TEST_F(MainFormTest, ColumnWidthsAreStoredInDescriptorsOneToSixteen) {
     TMainForm& window = Show();
     ASSERT_EQ(window.GridColumnCount(), 17);
@@ -276,17 +408,29 @@ TEST_F(MainFormTest, LanguageSwitchRecaptionsLive) {
                            window.Action(QStringLiteral("mOpenTemplate"))->text(),
                            window.PageControl()->tabText(TMainForm::StatPage)};
     };
+    // Qt's own texts (here the Yes button) follow where Qt's translations
+    // are installed.
+    const bool qtTranslations = QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                              QStringLiteral("/qtbase_de.qm"));
+    auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
     const QStringList english = captions();
     EXPECT_EQ(english, (QStringList{"&File", "&New", "Open &template...", "St&atistics"}));
     window.Action(QStringLiteral("mLanguageDE"))->trigger();
     EXPECT_EQ(captions(), (QStringList{"&Datei", "&Neu", "Vor&lage öffnen...", "St&atistik"}));
     EXPECT_EQ(settings_->Language, 0);
     EXPECT_TRUE(window.Action(QStringLiteral("mLanguageDE"))->isChecked());
+    if (qtTranslations) {
+        EXPECT_EQ(yes(), QStringLiteral("&Ja"));
+    }
     window.SetLanguage(2);
     EXPECT_EQ(captions(), (QStringList{"Plik", "Nowy", "Istniejacy otwórz...", "Statystyka"}));
     EXPECT_FALSE(window.Action(QStringLiteral("mLanguageDE"))->isChecked());
+    if (qtTranslations) {
+        EXPECT_EQ(yes(), QStringLiteral("&Tak"));
+    }
     window.SetLanguage(1);
     EXPECT_EQ(captions(), english);
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
 }
 
 class TrackBarTest : public MainFormTest {

@@ -163,7 +163,7 @@ TEST_F(StatFrameTest, LanguageSwitchRecaptionsControlsAndGridLabels) {
     settings_->Language = 1;
     frame_->SetLanguage();
     EXPECT_EQ(Cell(0, 0), "Lower limit");
-    EXPECT_EQ(frame_->mStatCalcButton->text(), "&Calculate");
+    EXPECT_EQ(frame_->mStatCalcButton->text(), "Calc&ulate");
 }
 
 } // namespace

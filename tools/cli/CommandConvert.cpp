@@ -30,7 +30,7 @@ int RunConvert(const QStringList& args) {
         return *failed;
     cFile& file = command.File();
     if (!file.SaveAs(parsed.Value("--output")))
-        return cli::WriteError(file.FileName);
+        return cli::WriteError(file.LastError().path, cli::FileProblem(file.LastError()));
     cli::Out(file.FileName);
     return cli::ExitOk;
 }

@@ -24,7 +24,8 @@ int RunImport(const QStringList& args) {
     const QString path = parsed.Positionals().first();
     if (!file.ImportRozura(path))
         return cli::WriteError(rozura::TargetPath(rozura::SourcePath(path)),
-                               QStringLiteral("cannot import %1").arg(path));
+                               cli::FileProblem(file.LastError()));
+    cli::WarnIfCutShort(file.LastError());
     cli::Out(file.FileName);
     return cli::ExitOk;
 }

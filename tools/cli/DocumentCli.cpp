@@ -3,6 +3,7 @@
 #include "CliArgs.h"
 #include "CliCommand.h"
 #include "common/FileNameCodec.h"
+#include "settings/LString.h"
 
 #include <QFile>
 
@@ -31,9 +32,21 @@ std::optional<int> DataFileCommand::Start(const CliArgs& parsed, const QString& 
                            parsed.Has(QStringLiteral("--ini"))))
         return InputError(settings_.Error());
     file_ = std::make_unique<cFile>();
-    if (!path.isEmpty() && !file_->Open(path))
-        return InputError(QStringLiteral("cannot read the data file %1").arg(path));
+    if (path.isEmpty())
+        return std::nullopt;
+    if (!file_->Open(path))
+        return InputError(FileProblem(file_->LastError()));
+    WarnIfCutShort(file_->LastError());
     return std::nullopt;
+}
+
+QString FileProblem(const cFileError& error) {
+    return QStringLiteral("%1: %2").arg(error.path, FileErrorText(error, LString::English));
+}
+
+void WarnIfCutShort(const cFileError& error) {
+    if (error.kind == cFileError::Kind::RowsCutShort)
+        Err(QStringLiteral("revode-cli: ") + FileProblem(error));
 }
 
 } // namespace cli

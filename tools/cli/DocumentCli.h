@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/cFile.h"
+#include "document/cFileError.h"
 #include "settings/cAppSettings.h"
 
 #include <QString>
@@ -50,6 +51,13 @@ private:
     ToolSettings settings_;
     std::unique_ptr<cFile> file_; // made once the settings are installed
 };
+
+// What is wrong with a file, as "PATH: reason" in the tool's language
+// (English), with the same reason the program gives.
+QString FileProblem(const cFileError& error);
+// Prints the warning of a file that loaded only in part (cut short inside
+// its rows) to standard error; nothing for a file that loaded whole.
+void WarnIfCutShort(const cFileError& error);
 
 } // namespace cli
 

@@ -3,9 +3,26 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace {
+
+const char* const VerboseOption = "--verbose";
+
+// Qt's own notes (a missing runtime folder, font fallbacks) are not messages
+// of this tool: without --verbose only a fatal one is printed.
+void QtMessagesOnlyWhenFatal(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg)
+        cli::Err(text);
+}
+
+bool HasVerboseOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], VerboseOption) == 0)
+            return true;
+    return false;
+}
 
 void PrintOverview() {
     cli::Out(QStringLiteral("Usage: revode-cli COMMAND [options]\n\nCommands:"));
@@ -14,7 +31,8 @@ void PrintOverview() {
               [](const cli::CliCommand* a, const cli::CliCommand* b) { return a->name < b->name; });
     for (const cli::CliCommand* command : commands)
         cli::Out(QStringLiteral("  %1  %2").arg(command->name, -10).arg(command->summary));
-    cli::Out(QStringLiteral("\n'revode-cli COMMAND --help' describes one command."));
+    cli::Out(QStringLiteral("\n'revode-cli COMMAND --help' describes one command; --verbose with\n"
+                            "any command also shows the notes of the Qt libraries."));
 }
 
 } // namespace
@@ -23,8 +41,11 @@ int main(int argc, char** argv) {
     // Painting commands need a GUI application; offscreen keeps the tool headless.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!HasVerboseOption(argc, argv))
+        qInstallMessageHandler(QtMessagesOnlyWhenFatal);
     QGuiApplication app(argc, argv);
     QStringList args = cli::Arguments(argc, argv);
+    args.removeAll(QLatin1String(VerboseOption));
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h")) {
         PrintOverview();

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -146,6 +147,7 @@ void TStatFrame::CreateControls() {
     mStatGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mStatGrid->setShowGrid(true);
     mStatGrid->setItemDelegate(new cHistogramDelegate(stats_, mStatGrid));
+    mStatGrid->installEventFilter(this);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(mStatDateTimeGroup);
@@ -194,6 +196,20 @@ void TStatFrame::SetLanguage() {
     const bool full = Settings().FullStat;
     for (int i = 0; i < cStatValues::SummaryCount; ++i)
         SetCell(FirstSummaryRow + i, 0, full ? SummaryLabels[i]->Get() : QString());
+    FitLabelColumn();
+}
+
+// The label column holds the longest label of the language in the grid's
+// font ("Standardabweichung"), and is never narrower than its usual width.
+void TStatFrame::FitLabelColumn() {
+    mStatGrid->resizeColumnToContents(0);
+    mStatGrid->setColumnWidth(0, std::max(LabelColumnWidth, mStatGrid->columnWidth(0)));
+}
+
+bool TStatFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mStatGrid && event->type() == QEvent::FontChange)
+        FitLabelColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TStatFrame::SetCell(int row, int column, const QString& text) {
@@ -235,6 +251,32 @@ void TStatFrame::SelectFirstModule() {
         return;
     mStatModuleComboBox->setCurrentIndex(0);
     mStatModuleComboBoxChange(0);
+}
+
+namespace {
+
+// The place an item at `index` takes when the item at `from` moves to `to`
+// and those between shift by one.
+int PlaceAfterMove(int index, int from, int to) {
+    if (index == from)
+        return to;
+    if (from < to && index > from && index <= to)
+        return index - 1;
+    if (to < from && index >= to && index < from)
+        return index + 1;
+    return index;
+}
+
+} // namespace
+
+void TStatFrame::ItemMoved(int from, int to) {
+    const int chosen = PlaceAfterMove(stats_.item, from, to);
+    stats_.item = chosen;
+    Refresh();
+    if (chosen >= 0 && chosen < mStatModuleComboBox->count()) {
+        const QSignalBlocker blocker(mStatModuleComboBox);
+        mStatModuleComboBox->setCurrentIndex(chosen);
+    }
 }
 
 void TStatFrame::mStatModuleComboBoxChange(int index) {

@@ -48,6 +48,10 @@ public:
     void Refresh();
     // Selects the module list's first entry (with its range and window).
     void SelectFirstModule();
+    // Item `from` was moved to place `to` (both from 0): the module list
+    // shows the new order and the chosen module, its range and its results
+    // stay with the item that was chosen.
+    void ItemMoved(int from, int to);
     // Captions, labels and grid headings in the current language.
     void SetLanguage();
 
@@ -91,8 +95,12 @@ public:
     QPushButton* mStatCalcButton = nullptr;
     QTableWidget* mStatGrid = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
+    void FitLabelColumn();
     void SetCell(int row, int column, const QString& text);
     void ShowRangeEdits();
     void ShowWindowEdits();
