@@ -4,6 +4,7 @@
 
 #include "transport/cDeviceSide.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,8 +54,14 @@ bool cPtyServer::OpenLog(const QString& path, std::function<std::vector<QByteArr
 bool cPtyServer::Serve(cDeviceSide& logger, const std::atomic<bool>& stop) {
     while (!stop.load()) {
         const bool sending = !outbox_.isEmpty() || logger.Pending() > 0;
-        pollfd entry{master_, short(POLLIN | (sending ? POLLOUT : 0)), 0};
-        const int ready = ::poll(&entry, 1, PollTimeoutMs(logger));
+        if (sending && paced_)
+            KeepPace();
+        else if (!sending)
+            inBurst_ = false;
+        // A paced line waits for the next byte's turn rather than for room.
+        const bool due = sending && (!paced_ || BytesDue() > 0);
+        pollfd entry{master_, short(POLLIN | (due ? POLLOUT : 0)), 0};
+        const int ready = ::poll(&entry, 1, sending && !due ? MsToNextByte() : IdlePollMs);
         if (ready < 0 && errno != EINTR)
             return false;
         if (ready <= 0)
@@ -70,18 +77,6 @@ bool cPtyServer::Serve(cDeviceSide& logger, const std::atomic<bool>& stop) {
             SendToComputer(logger);
     }
     return true;
-}
-
-// Paced sending wakes up for the next byte's turn; otherwise the wait is
-// bounded only so that a stop request is seen.
-int cPtyServer::PollTimeoutMs(cDeviceSide& logger) const {
-    if (!paced_ || !inBurst_ || (outbox_.isEmpty() && logger.Pending() == 0))
-        return IdlePollMs;
-    const double bytesPerMs = double(burstRate_) / BitsPerByte / 1000.0;
-    const double dueMs = double(burstSent_ + 1) / bytesPerMs;
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - burstStart_);
-    return std::clamp(int(dueMs - double(elapsed.count())) + 1, 1, IdlePollMs);
 }
 
 // False when nobody holds the device path (the master reads EIO then).
@@ -107,7 +102,8 @@ void cPtyServer::SendToComputer(cDeviceSide& logger) {
         const std::size_t taken = logger.Take(buffer, sizeof buffer);
         outbox_.append(reinterpret_cast<const char*>(buffer), qsizetype(taken));
     }
-    const std::size_t allowed = std::min(BytesAllowedNow(), std::size_t(outbox_.size()));
+    const std::size_t allowed =
+        std::min(paced_ ? BytesDue() : ChunkBytes, std::size_t(outbox_.size()));
     if (allowed == 0)
         return;
     const ssize_t written = ::write(master_, outbox_.constData(), allowed);
@@ -115,27 +111,32 @@ void cPtyServer::SendToComputer(cDeviceSide& logger) {
         return; // full, or nobody listens: poll says which
     outbox_.remove(0, qsizetype(written));
     burstSent_ += written;
-    if (outbox_.isEmpty() && logger.Pending() == 0)
-        inBurst_ = false;
 }
 
-// Unpaced: everything. Paced: what the line could have carried since the
-// burst began at the rate the program set, which may change between bursts.
-std::size_t cPtyServer::BytesAllowedNow() {
-    if (!paced_)
-        return ChunkBytes;
-    const int rate = ptyline::Rate(master_) > 0 ? ptyline::Rate(master_) : DefaultRate;
-    const Clock::time_point now = Clock::now();
-    if (!inBurst_ || rate != burstRate_) {
-        inBurst_ = true;
-        burstRate_ = rate;
-        burstStart_ = now;
-        burstSent_ = 0;
-    }
+void cPtyServer::KeepPace() {
+    const int reported = ptyline::Rate(master_);
+    const int rate = reported > 0 ? reported : DefaultRate;
+    if (inBurst_ && rate == burstRate_)
+        return;
+    inBurst_ = true;
+    burstRate_ = rate;
+    burstStart_ = Clock::now();
+    burstSent_ = 0;
+}
+
+// What the line could have carried since the burst began, less what went.
+std::size_t cPtyServer::BytesDue() const {
     const auto elapsedUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(now - burstStart_).count();
-    const long long due = 1 + elapsedUs * rate / BitsPerByte / 1000000;
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - burstStart_).count();
+    const long long due = 1 + elapsedUs * burstRate_ / BitsPerByte / 1000000;
     return due > burstSent_ ? std::size_t(due - burstSent_) : 0;
+}
+
+int cPtyServer::MsToNextByte() const {
+    const long long nextUs = burstSent_ * BitsPerByte * 1000000 / std::max(burstRate_, 1);
+    const auto elapsedUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - burstStart_).count();
+    return std::clamp(int((nextUs - elapsedUs) / 1000) + 1, 1, IdlePollMs);
 }
 
 // Nobody holds the device path: what the logger still had to send is lost.

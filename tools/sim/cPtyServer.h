@@ -46,10 +46,14 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    int PollTimeoutMs(cDeviceSide& logger) const;
     bool ReceiveFromComputer(cDeviceSide& logger);
     void SendToComputer(cDeviceSide& logger);
-    std::size_t BytesAllowedNow();
+    // Paced sending: starts a burst at the line's present rate when none runs
+    // (or the rate changed), then how many bytes are due now and how long
+    // until the next one is.
+    void KeepPace();
+    std::size_t BytesDue() const;
+    int MsToNextByte() const;
     void Dropped(cDeviceSide& logger);
 
     int master_ = -1;
