@@ -54,6 +54,28 @@ QString ParseRequest(cli::CliArgs& parsed, cli::DecodeRequest& request) {
     return QString();
 }
 
+int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
+               const QString& streamPath) {
+    QFile file;
+    if (!OpenFileForReading(file, streamPath))
+        return cli::InputError(QStringLiteral("cannot read the stream file %1").arg(streamPath));
+    const QByteArray stream = file.readAll();
+    const int loggerType = command.Family().LoggerType();
+    const QString path = cli::DataFilePath(command.Args().Value(QStringLiteral("--output")));
+    int status = cli::ExitOk;
+    const std::unique_ptr<cFile> document =
+        cli::TargetDocument(command.Settings(), loggerType, path, false, status);
+    if (!document)
+        return status;
+    const cli::DecodeOutcome outcome = command.Family().Decode(stream, request);
+    for (const QString& note : outcome.notes)
+        cli::Err(note);
+    if (outcome.rows.Empty())
+        return cli::InputError(
+            QStringLiteral("no rows in %1: %2").arg(streamPath, outcome.failure));
+    return cli::StoreRows(*document, outcome.rows, loggerType, path);
+}
+
 int RunDecode(const QStringList& args) {
     cli::DeviceCommand command(Name);
     if (const auto failed = command.Start(args,
@@ -70,24 +92,7 @@ int RunDecode(const QStringList& args) {
     if (!offset)
         return status;
     request.offset = *offset;
-    const QString streamPath = command.Args().Positionals().first();
-    QFile file;
-    if (!OpenFileForReading(file, streamPath))
-        return cli::InputError(QStringLiteral("cannot read the stream file %1").arg(streamPath));
-    const QByteArray stream = file.readAll();
-    const int loggerType = command.Family().LoggerType();
-    const QString path = cli::DataFilePath(command.Args().Value(QStringLiteral("--output")));
-    const std::unique_ptr<cFile> document =
-        cli::TargetDocument(command.Settings(), loggerType, path, false, status);
-    if (!document)
-        return status;
-    const cli::DecodeOutcome outcome = command.Family().Decode(stream, request);
-    for (const QString& note : outcome.notes)
-        cli::Err(note);
-    if (outcome.rows.Empty())
-        return cli::InputError(
-            QStringLiteral("no rows in %1: %2").arg(streamPath, outcome.failure));
-    return cli::StoreRows(*document, outcome.rows, loggerType, path);
+    return DecodeInto(command, request, command.Args().Positionals().first());
 }
 
 const cli::CliCommand

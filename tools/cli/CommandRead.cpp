@@ -21,6 +21,29 @@ int NothingRead(const cli::ReadOutcome& outcome) {
     return cli::InputError(QStringLiteral("no rows read"));
 }
 
+// The memory is deleted only once its rows are saved.
+int DeleteMemory(cli::DeviceCommand& command, cli::DeviceSession& session) {
+    const bool deleted = command.Family().DeleteMemory(session);
+    command.Ui().PrintMemo();
+    if (!deleted)
+        return cli::InputError(QStringLiteral(
+            "the rows were saved; the logger's data could not be deleted and stay in it"));
+    return cli::ExitOk;
+}
+
+int ReadInto(cli::DeviceCommand& command, cFile& document, const QString& path, int offset) {
+    cli::cConsoleLoggerUi::CatchInterrupt();
+    cli::DeviceSession session = command.Session();
+    const cli::ReadOutcome outcome = command.Family().Read(session, offset);
+    command.Ui().PrintMemo();
+    if (outcome.rows.Empty())
+        return NothingRead(outcome);
+    const int status = cli::StoreRows(document, outcome.rows, command.Family().LoggerType(), path);
+    if (status != cli::ExitOk || !command.Args().Has(QStringLiteral("--delete")))
+        return status;
+    return DeleteMemory(command, session);
+}
+
 int RunRead(const QStringList& args) {
     cli::DeviceCommand command(Name);
     if (const auto failed =
@@ -36,30 +59,15 @@ int RunRead(const QStringList& args) {
     const std::optional<int> offset = command.Offset(status);
     if (!offset)
         return status;
-    const int loggerType = command.Family().LoggerType();
     const QString path = cli::DataFilePath(parsed.Value(QStringLiteral("--output")));
     // The target is checked first: a logger is read only when its rows can
     // be kept.
-    const std::unique_ptr<cFile> document = cli::TargetDocument(
-        command.Settings(), loggerType, path, parsed.Has(QStringLiteral("--append")), status);
+    const std::unique_ptr<cFile> document =
+        cli::TargetDocument(command.Settings(), command.Family().LoggerType(), path,
+                            parsed.Has(QStringLiteral("--append")), status);
     if (!document)
         return status;
-    cli::cConsoleLoggerUi::CatchInterrupt();
-    cli::DeviceSession session = command.Session();
-    const cli::ReadOutcome outcome = command.Family().Read(session, *offset);
-    command.Ui().PrintMemo();
-    if (outcome.rows.Empty())
-        return NothingRead(outcome);
-    status = cli::StoreRows(*document, outcome.rows, loggerType, path);
-    if (status != cli::ExitOk || !parsed.Has(QStringLiteral("--delete")))
-        return status;
-    // The memory is deleted only once its rows are saved.
-    const bool deleted = command.Family().DeleteMemory(session);
-    command.Ui().PrintMemo();
-    if (!deleted)
-        return cli::InputError(QStringLiteral("the rows were saved; the "
-                                              "logger's data could not be deleted and stay in it"));
-    return cli::ExitOk;
+    return ReadInto(command, *document, path, *offset);
 }
 
 const cli::CliCommand command(
