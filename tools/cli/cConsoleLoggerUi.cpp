@@ -17,10 +17,17 @@ void Interrupted(int) {
 }
 
 // A memo entry may hold line breaks of its own ("\r\n" inside one message).
+// Other control characters a logger sent (an escape sequence in a garbled
+// reply) reach no terminal: each becomes "?".
 QStringList Lines(const QString& entry) {
     QString text = entry;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\n' && u != '\t') || (u >= 0x7f && u < 0xa0))
+            c = QLatin1Char('?');
+    }
     return text.split(QLatin1Char('\n'));
 }
 

@@ -21,7 +21,8 @@ public:
     // ends the program).
     static void CatchInterrupt();
 
-    // The memo as the page would show it now, one entry per line.
+    // The memo as the page would show it now, one line each, control
+    // characters shown as "?".
     QStringList Memo() const;
     // Prints the memo on standard output and empties it.
     void PrintMemo();
