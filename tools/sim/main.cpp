@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(DecodeFileName(QByteArray(argv[i])));
+    if (!args.isEmpty() && args.first() == QLatin1String("--version")) {
+        Print(stdout, QStringLiteral("revode-sim %1").arg(QStringLiteral(REVODE_VERSION)));
+        return ExitOk;
+    }
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h")) {
         PrintOverview(args.isEmpty() ? stderr : stdout);
