@@ -59,14 +59,8 @@ bool cSerial::OpenUsb(const QString& mode, std::uint32_t deviceId) {
         return false;
     }
     std::unique_ptr<cD2xxDevice> device = usb_.Open(index, openFailure_);
-    if (!device)
+    if (!device || !TakeMode(mode))
         return false;
-    const std::optional<SerialMode> parsed = SerialMode::Parse(mode);
-    if (!parsed) {
-        openFailure_ = QStringLiteral("the line settings \"%1\" are not understood").arg(mode);
-        return false;
-    }
-    mode_ = *parsed;
     mode_.baud = UsbStartBaud; // the adapter starts slow whatever the mode says
     link_ = std::make_unique<cD2xxLink>(std::move(device));
     if (!link_->Configure(mode_)) {
@@ -76,17 +70,23 @@ bool cSerial::OpenUsb(const QString& mode, std::uint32_t deviceId) {
     return true;
 }
 
-bool cSerial::OpenCom(const QString& portName, const QString& mode) {
-    isUsb_ = false;
-    link_ = comPorts_.Open(portName, openFailure_);
-    if (!link_)
-        return false;
+// The line settings of a mode string; false (with the reason) when the
+// string is not understood.
+bool cSerial::TakeMode(const QString& mode) {
     const std::optional<SerialMode> parsed = SerialMode::Parse(mode);
     if (!parsed) {
         openFailure_ = QStringLiteral("the line settings \"%1\" are not understood").arg(mode);
         return false;
     }
     mode_ = *parsed;
+    return true;
+}
+
+bool cSerial::OpenCom(const QString& portName, const QString& mode) {
+    isUsb_ = false;
+    link_ = comPorts_.Open(portName, openFailure_);
+    if (!link_ || !TakeMode(mode))
+        return false;
     if (!link_->Configure(mode_)) {
         // The rate or the data format: the mode string names both.
         openFailure_ = QStringLiteral("the port refused the line settings \"%1\"").arg(mode);

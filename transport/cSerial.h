@@ -79,6 +79,7 @@ public:
 private:
     bool OpenUsb(const QString& mode, std::uint32_t deviceId);
     bool OpenCom(const QString& portName, const QString& mode);
+    bool TakeMode(const QString& mode);
     std::size_t ReadBlocks(std::uint8_t* buffer, std::size_t max, int attempts);
     std::size_t ReadUntilDeadline(std::uint8_t* buffer, std::size_t max, int timeoutMs,
                                   bool stopAtCr);
