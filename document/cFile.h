@@ -17,9 +17,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class cDocumentFormulas;
+class cFormulaRangeTask;
 
 class cFile {
 public:
@@ -92,6 +94,19 @@ public:
     // Recomputes the channel ranges and, with the FormulaMinMax setting, the
     // ranges of the formulas used by items.
     void CalcRanges();
+    // From now on CalcRanges (and so Open) computes the formula ranges of a
+    // large document on a thread of its own, so that the document can be
+    // shown at once; `ready` runs on that thread once they are computed (it
+    // should only post a message to the user-interface thread). The range
+    // getters wait for them; the ...SoFar getters do not. The document waits
+    // for them before it changes values, times or formulas, and drops them
+    // when it is cleared, opens another file or is destroyed.
+    void ComputeFormulaRangesInBackground(std::function<void()> ready);
+    // True while formula ranges are being computed in the background.
+    bool FormulaRangesPending() const { return rangeTask_ != nullptr; }
+    // Waits for formula ranges being computed in the background and stores
+    // them; nothing when none are.
+    void FinishFormulaRanges() const;
     // Fills the results of a statistics request (document/cFileStatistics.cpp).
     void CalcStatistics(class cStatValues& stats) const;
 
@@ -118,6 +133,11 @@ public:
     double GetChannelMax(int channel) const;
     double GetFormulaMin(int formula) const;
     double GetFormulaMax(int formula) const;
+    // The stored range as it stands, without waiting for formula ranges
+    // still being computed (screen painting, which repaints once they are
+    // ready).
+    double GetItemMinSoFar(int item) const;
+    double GetItemMaxSoFar(int item) const;
 
     // ---- Header fields ----
 
@@ -160,16 +180,23 @@ private:
     void ResetAxes();
     void CalcChannelRanges();
     void CalcFormulaRanges();
+    double ItemLimit(int item, bool maximum) const;
+    void StoreFormulaRange(int formula, double minimum, double maximum) const;
     bool WriteTo(const QString& path);
 
     std::array<double, ChannelCount> channelMin_{};
-    std::array<double, FormulaCount> formulaMin_{};
     std::array<double, ChannelCount> channelMax_{};
-    std::array<double, FormulaCount> formulaMax_{};
+    // Completed by FinishFormulaRanges, which the const getters call.
+    mutable std::array<double, FormulaCount> formulaMin_{};
+    mutable std::array<double, FormulaCount> formulaMax_{};
     std::unique_ptr<cDocumentFormulas> formulas_;
     cDatas datas_;
     FileHeader header_;
     int loadedVersion_ = 0;
     int loggerType_ = 0;
     cFileError lastError_;
+    std::function<void()> formulaRangesReady_;
+    // Reads datas_ and formulas_ on its thread; declared after them, so that
+    // it ends before they go.
+    mutable std::unique_ptr<cFormulaRangeTask> rangeTask_;
 };
