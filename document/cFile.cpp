@@ -7,6 +7,7 @@
 #include "settings/cAppSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,11 @@ constexpr int MinVisibleSources = 8;
 // milliseconds and are computed at once.
 constexpr std::int64_t BackgroundEvaluations = 1 << 18;
 
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
 const ItemDesc& EmptyItem() {
     static const ItemDesc empty;
     return empty;
@@ -30,7 +36,7 @@ const ItemDesc& EmptyItem() {
 
 } // namespace
 
-cFile::cFile() : formulas_(std::make_unique<cDocumentFormulas>()) {
+cFile::cFile() : formulas_(std::make_unique<cDocumentFormulas>()), serial_(NextSerial()) {
     Clear();
 }
 
@@ -40,6 +46,7 @@ cFile::~cFile() {
 
 void cFile::Clear() {
     rangeTask_.reset();
+    ++dataVersion_;
     Saved = true;
     loggerType_ = Settings().LoggerType;
     CompileFormulas();
@@ -111,6 +118,7 @@ bool cFile::SetTime(int row, double time) {
         return false;
     FinishFormulaRanges();
     Saved = false;
+    ++dataVersion_;
     return datas_.SetTime(row, time);
 }
 
@@ -125,6 +133,7 @@ bool cFile::SetValue(int channel, int row, double value) {
         return false;
     FinishFormulaRanges();
     Saved = false;
+    ++dataVersion_;
     return datas_.SetValue(channel, row, value);
 }
 
@@ -379,6 +388,7 @@ void cFile::SetAxisName(int axis, const QString& text) {
 
 int cFile::CompileFormulas() {
     FinishFormulaRanges();
+    ++dataVersion_;
     const cAppSettings& settings = Settings();
     for (int formula = 0; formula < FormulaCount; ++formula) {
         if (!formulas_->Compile(formula, settings.FormulaTexts[formula]))

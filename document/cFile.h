@@ -79,7 +79,19 @@ public:
     // ---- Rows ----
 
     int GetRowCount() const { return header_.RowCount; }
-    void SetRowCount(int rows) { header_.RowCount = rows; } // does not mark changed
+    void SetRowCount(int rows) { // does not mark changed
+        header_.RowCount = rows;
+        ++dataVersion_;
+    }
+    // Identifies the state of the rows, values, times and formulas: it
+    // changes whenever one of them changes, and no two documents share one.
+    // Views keep what they computed from the data until it changes.
+    struct Version {
+        std::uint64_t document = 0;
+        std::uint64_t changes = 0;
+        bool operator==(const Version&) const = default;
+    };
+    Version DataVersion() const { return {serial_, dataVersion_}; }
     // The current local time for row < 0 or past the stored times.
     double GetTime(int row) const;
     bool SetTime(int row, double time);
@@ -195,6 +207,8 @@ private:
     int loadedVersion_ = 0;
     int loggerType_ = 0;
     cFileError lastError_;
+    const std::uint64_t serial_;
+    std::uint64_t dataVersion_ = 0;
     std::function<void()> formulaRangesReady_;
     // Reads datas_ and formulas_ on its thread; declared after them, so that
     // it ends before they go.

@@ -42,6 +42,7 @@ bool cFile::Open(const QString& path) {
     }
     const std::int32_t declaredRows = header.RowCount;
     rangeTask_.reset(); // the ranges of the data about to be replaced
+    ++dataVersion_;
     header_ = std::move(header);
     datas_.Clear();
     zlv::RecordTally tally;
