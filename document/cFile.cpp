@@ -143,6 +143,10 @@ double cFile::GetFormulaValue(int formula, int row) const {
     return formulas_->Evaluate(datas_, formula, row);
 }
 
+bool cFile::FormulaAlwaysZero(int formula) const {
+    return ValidSource(formula) && formulas_->AlwaysZero(formula);
+}
+
 double cFile::GetItemValue(int item, int row) const {
     if (row < 0 || !ValidItem(item))
         return 0.0;

@@ -103,6 +103,9 @@ public:
     double GetItemValue(int item, int row) const;
     // Value of formula 0..63 at a row, evaluated against the value store.
     double GetFormulaValue(int formula, int row) const;
+    // True when formula 0..63 gives 0 for every row: an empty text or one
+    // that did not compile.
+    bool FormulaAlwaysZero(int formula) const;
     // Recomputes the channel ranges and, with the FormulaMinMax setting, the
     // ranges of the formulas used by items.
     void CalcRanges();

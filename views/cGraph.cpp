@@ -529,10 +529,12 @@ const std::vector<double>& cGraph::FoldedValues(const Frame& f, int item) {
     vectorstate::CleanUpperHalves();
     const SeriesReader reader(*document_, item);
     const double step = double(viewEnd_ - viewStart_) / (f.x1 - f.x0 - 1);
+    // A formula that is 0 in every row folds to 0 in every column.
+    const bool zero = desc.ItemKind == ItemFormula && document_->FormulaAlwaysZero(desc.Source);
     curve.values.clear();
     double r = viewStart_;
     for (int m = int(f.x0 + 1); m < f.x1; ++m, r += step)
-        curve.values.push_back(graphtext::FoldRows(reader, r, step));
+        curve.values.push_back(zero ? 0.0 : graphtext::FoldRows(reader, r, step));
     curve.key = key;
     curve.valid = true;
     return curve.values;
