@@ -13,9 +13,6 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-#ifndef REVODE_VERSION
-#define REVODE_VERSION "0.0.0"
-#endif
 
 namespace {
 

@@ -66,9 +66,44 @@ std::vector<TPortComboBox::Device> SystemSerialDevices() {
     return devices;
 }
 
+
+// --help and --version are answered before any window system is needed.
+const char* const ProgramHelp =
+    "Usage: revode [OPTIONS] [FILE.zlv]\n"
+    "Reads out portable data loggers and shows a recording as a coloured table,\n"
+    "a time graph with four Y axes and statistics; saves .zlv data files,\n"
+    "exports, prints. With FILE it opens that data file, otherwise the standard\n"
+    "template of the logger type.\n"
+    "\n"
+    "Options:\n"
+    "  --port PATH   use this logger port (a device path such as /dev/ttyUSB0,\n"
+    "                COM1..COM8 or USB); stored like a port picked on the page\n"
+    "  --help        show this text and end\n"
+    "  --version     show the version and end\n"
+    "\n"
+    "Settings: ~/Documents/Revode/defaults.ini (copied from the installed master\n"
+    "copy at the first start). Help: F1 in the program.\n";
+
+bool AnsweredAtOnce(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(ProgramHelp, stdout);
+            return true;
+        }
+        if (argument == "--version") {
+            std::printf("revode %s\n", REVODE_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AnsweredAtOnce(argc, argv))
+        return 0;
     cApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("revode"));
     app.setDesktopFileName(QStringLiteral("revode"));

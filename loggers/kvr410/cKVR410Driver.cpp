@@ -378,6 +378,22 @@ void cKVR410Driver::DecodeAndKeep(const QByteArray& stream, const Job& job, doub
         ui_.AddMemoLine(RawKeptText(job.language, result.rawFile));
 }
 
+bool cKVR410Driver::DeleteMemory(const Job& job) {
+    if (!OpenPort(job))
+        return false;
+    ascii::cAsciiExchange line(serial_);
+    if (!ReadVersion(line, StatusDelayMs)) {
+        ui_.ClearMemo();
+        ui_.AddMemoLine(loggermessages::VersionNotRead(job.language));
+        serial_.Close();
+        return false;
+    }
+    line.Exchange(DeleteData);
+    serial_.Purge();
+    Finish();
+    return true;
+}
+
 // ---- Service ----
 
 bool cKVR410Driver::SendService(const Job& job, const QByteArray& command) {

@@ -71,6 +71,11 @@ public:
     // cancelled read-out switches the logger back to 4800 baud and adds
     // nothing.
     ReadOutResult ReadData(const Job& job, LoggerSetup& setup);
+    // Deletes the logger's memory ("R0\r") once the version request was
+    // answered, in an operation of its own: the command-line read-out deletes
+    // only after its rows are saved. False (memory kept, failure lines in the
+    // memo) when the port could not be opened or no logger answered.
+    bool DeleteMemory(const Job& job);
     bool ResetLogger(const Job& job);
     bool TestDisplay(const Job& job);
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +22,14 @@ struct CliRun {
 enum class Output { Raw, Trimmed };
 
 // Runs revode-cli with args. With Output::Trimmed, standard output loses its
-// surrounding white space (single-value commands).
-inline CliRun RunCli(const QStringList& args, Output output = Output::Raw) {
+// surrounding white space (single-value commands). An environment given
+// replaces the test's own.
+inline CliRun RunCli(const QStringList& args, Output output = Output::Raw,
+                     const QProcessEnvironment& environment = QProcessEnvironment()) {
     constexpr int TimeoutMs = 120000;
     QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(QStringLiteral(REVODE_CLI), args);
     CliRun run;
     if (!process.waitForFinished(TimeoutMs)) {

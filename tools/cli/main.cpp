@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QStringList args = cli::Arguments(argc, argv);
     args.removeAll(QLatin1String(VerboseOption));
+    if (!args.isEmpty() && args.first() == QLatin1String("--version")) {
+        cli::Out(QStringLiteral("revode-cli %1").arg(QStringLiteral(REVODE_VERSION)));
+        return cli::ExitOk;
+    }
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h")) {
         PrintOverview();

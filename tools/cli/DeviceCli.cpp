@@ -1,0 +1,149 @@
+#include "DeviceCli.h"
+
+#include "CliCommand.h"
+
+#include "common/FileNameCodec.h"
+#include "common/ReplaceFile.h"
+#include "document/DataFolders.h"
+#include "document/cFile.h"
+#include "loggers/cLoggerDevices.h"
+#include "settings/cAppSettings.h"
+
+#include "common/base/DayTime.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace cli {
+
+namespace {
+
+const QLatin1String DataFileExtension(".zlv");
+
+// "-o" is the documented short form of the output option.
+QStringList Normalised(QStringList args) {
+    for (QString& arg : args) {
+        if (arg == QLatin1String("-o"))
+            arg = QStringLiteral("--output");
+    }
+    return args;
+}
+
+// The file is written under a temporary name in its folder, then renamed.
+bool CanWrite(const QString& path) {
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    return folder.isDir() && folder.isWritable() && IsReplaceableTarget(path);
+}
+
+} // namespace
+
+DeviceCommand::DeviceCommand(QString name) : name_(std::move(name)) {}
+
+DeviceCommand::~DeviceCommand() = default;
+
+std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList valueOptions,
+                                        QStringList flags) {
+    valueOptions << QStringLiteral("--ini") << QStringLiteral("--logger")
+                 << QStringLiteral("--port");
+    flags << QStringLiteral("--verbose");
+    args_.emplace(valueOptions, flags);
+    if (!args_->Parse(Normalised(args)))
+        return Usage(args_->Error());
+    const QString familyName = args_->Value(QStringLiteral("--logger"));
+    if (familyName.isEmpty())
+        return Usage(QStringLiteral("--logger FAMILY is required"));
+    family_ = FindDeviceFamily(familyName);
+    if (!family_)
+        return Usage(MissingFamilyText(familyName));
+    if (!settings_.Install(args_->Value(QStringLiteral("--ini")),
+                           args_->Has(QStringLiteral("--ini"))))
+        return InputError(settings_.Error());
+    ui_ = std::make_unique<cConsoleLoggerUi>(args_->Has(QStringLiteral("--verbose")));
+    return std::nullopt;
+}
+
+DeviceSession DeviceCommand::Session() {
+    if (!devices_)
+        devices_ = std::make_unique<cLoggerDevices>(Settings().WorkingFile());
+    const QString port = args_->Value(QStringLiteral("--port"), Settings().CommPortName);
+    return {Settings(), devices_->Serial(), *ui_, port};
+}
+
+int DeviceCommand::Usage(const QString& message) const {
+    return UsageError(name_, message);
+}
+
+std::optional<int> DeviceCommand::NoPositionals() const {
+    if (args_->Positionals().isEmpty())
+        return std::nullopt;
+    return Usage(QStringLiteral("unexpected argument '%1'").arg(args_->Positionals().first()));
+}
+
+std::optional<int> DeviceCommand::Offset(int& status) {
+    const std::optional<long long> offset = args_->Integer(QStringLiteral("--offset"));
+    if (!args_->Error().isEmpty()) {
+        status = Usage(args_->Error());
+        return std::nullopt;
+    }
+    if (offset && (*offset < 0 || *offset >= family_->ChannelBlocks())) {
+        status = Usage(QStringLiteral("--offset must be a channel block 0 to %1")
+                           .arg(family_->ChannelBlocks() - 1));
+        return std::nullopt;
+    }
+    return int(offset.value_or(0));
+}
+
+std::optional<double> ParseDate(const QString& text, bool withMinutes) {
+    static const QRegularExpression date(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression dateAndMinute(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = (withMinutes ? dateAndMinute : date).match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    daytime::DateTimeParts parts;
+    parts.year = m.captured(1).toInt();
+    parts.month = m.captured(2).toInt();
+    parts.day = m.captured(3).toInt();
+    parts.hour = withMinutes ? m.captured(4).toInt() : 0;
+    parts.minute = withMinutes ? m.captured(5).toInt() : 0;
+    if (!daytime::IsValidDate(parts.year, parts.month, parts.day) ||
+        !daytime::IsValidTime(parts.hour, parts.minute, 0, 0))
+        return std::nullopt;
+    return daytime::Encode(parts);
+}
+
+QString DataFilePath(const QString& out) {
+    return out.contains(DataFileExtension) ? out : out + DataFileExtension;
+}
+
+std::unique_ptr<cFile> TargetDocument(const cAppSettings& settings, int loggerType,
+                                      const QString& path, bool append, int& status) {
+    auto document = std::make_unique<cFile>();
+    if (append && !document->Open(path)) {
+        status = InputError(QStringLiteral("cannot read the data file %1").arg(path));
+        return nullptr;
+    }
+    if (!CanWrite(path)) {
+        status = WriteError(path);
+        return nullptr;
+    }
+    if (!append) {
+        const QString standard =
+            datafolders::StandardTemplatePath(settings.UserFolder, settings.Language, loggerType);
+        if (IsRegularFile(standard))
+            document->OpenTemplate(standard);
+        document->SetLoggerType(loggerType);
+    }
+    return document;
+}
+
+int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QString& path) {
+    if (!rows.AppendTo(document, loggerType))
+        return InputError(QStringLiteral("the document cannot take %1 more rows").arg(rows.Rows()));
+    if (!document.SaveAs(path))
+        return WriteError(document.FileName);
+    Out(QString::number(rows.Rows()));
+    return ExitOk;
+}
+
+} // namespace cli

@@ -1,0 +1,23 @@
+// The KVR410 for the device commands, over its driver: the job the page
+// would fill in, taken from the settings and the options instead.
+#pragma once
+
+#include "DeviceFamily.h"
+
+namespace cli {
+
+class cKVR410Family final : public DeviceFamily {
+public:
+    QString Name() const override { return QStringLiteral("kvr410"); }
+    int LoggerType() const override;
+    int ChannelBlocks() const override;
+
+    bool Status(DeviceSession& session) const override;
+    ReadOutcome Read(DeviceSession& session, int offset) const override;
+    bool DeleteMemory(DeviceSession& session) const override;
+    QString CheckSetup(const SetupRequest& request) const override;
+    bool Setup(DeviceSession& session, const SetupRequest& request) const override;
+    DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const override;
+};
+
+} // namespace cli

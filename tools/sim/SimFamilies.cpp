@@ -1,0 +1,20 @@
+#include "SimFamily.h"
+
+#include "SimKVR410.h"
+
+namespace sim {
+
+const std::vector<SimFamily>& SimFamilies() {
+    static const std::vector<SimFamily> families{KVR410Family()};
+    return families;
+}
+
+const SimFamily* FindSimFamily(const QString& name) {
+    for (const SimFamily& family : SimFamilies()) {
+        if (family.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &family;
+    }
+    return nullptr;
+}
+
+} // namespace sim
