@@ -11,7 +11,6 @@
 #include "views/GraphText.h"
 #include "views/ViewFont.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDataStream>
 #include <QFileInfo>
@@ -26,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -515,6 +515,39 @@ void cGraph::PaintCurve(QPainter& p, const Frame& f, int item, bool forOutput) {
     flush();
 }
 
+namespace {
+
+// Rows in a view from which the pixel columns are folded by several threads.
+constexpr std::int64_t ParallelFoldRows = 1 << 20;
+constexpr unsigned MaxFoldThreads = 8;
+
+// Folds the rows of every pixel column, the columns starting at the given
+// row positions; the columns of a long view are shared among the
+// processors. Each column depends on its own rows only, so the values are
+// those of one thread folding them in order.
+void FoldColumns(const SeriesReader& reader, const std::vector<double>& starts, double step,
+                 std::int64_t rows, std::vector<double>& values) {
+    values.resize(starts.size());
+    auto fold = [&](std::size_t begin, std::size_t end) {
+        vectorstate::CleanUpperHalves();
+        for (std::size_t i = begin; i < end; ++i)
+            values[i] = graphtext::FoldRows(reader, starts[i], step);
+    };
+    const unsigned threads =
+        rows < ParallelFoldRows
+            ? 1
+            : std::clamp(std::thread::hardware_concurrency(), 1u, MaxFoldThreads);
+    const std::size_t share = (starts.size() + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t * share < starts.size(); ++t)
+        helpers.emplace_back(fold, t * share, std::min(starts.size(), (t + 1) * share));
+    fold(0, std::min(starts.size(), share));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
 // The columns and the row positions are those the curve has always been
 // drawn with: r runs from the view start by repeated addition of the step.
 const std::vector<double>& cGraph::FoldedValues(const Frame& f, int item) {
@@ -526,15 +559,18 @@ const std::vector<double>& cGraph::FoldedValues(const Frame& f, int item) {
     FoldedCurve& curve = folded_[size_t(item)];
     if (curve.valid && curve.key == key)
         return curve.values;
-    vectorstate::CleanUpperHalves();
-    const SeriesReader reader(*document_, item);
     const double step = double(viewEnd_ - viewStart_) / (f.x1 - f.x0 - 1);
-    // A formula that is 0 in every row folds to 0 in every column.
-    const bool zero = desc.ItemKind == ItemFormula && document_->FormulaAlwaysZero(desc.Source);
-    curve.values.clear();
+    std::vector<double> starts;
     double r = viewStart_;
     for (int m = int(f.x0 + 1); m < f.x1; ++m, r += step)
-        curve.values.push_back(zero ? 0.0 : graphtext::FoldRows(reader, r, step));
+        starts.push_back(r);
+    // A formula that is 0 in every row folds to 0 in every column.
+    if (desc.ItemKind == ItemFormula && document_->FormulaAlwaysZero(desc.Source)) {
+        curve.values.assign(starts.size(), 0.0);
+    } else {
+        const std::int64_t rows = std::int64_t(viewEnd_) - viewStart_ + 1;
+        FoldColumns(SeriesReader(*document_, item), starts, step, rows, curve.values);
+    }
     curve.key = key;
     curve.valid = true;
     return curve.values;
