@@ -93,15 +93,16 @@ struct Surface {
 void BM_DragRepaint(benchmark::State& state) {
     Surface surface;
     Send(surface.view, QEvent::MouseButtonPress, surface.PlotPoint(0.2, 0.2), Qt::LeftButton);
+    std::chrono::duration<double> spent{0};
     int step = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const double f = 0.4 + 0.001 * (step++ % 200);
         Send(surface.view, QEvent::MouseMove, surface.PlotPoint(f, f), Qt::LeftButton);
         surface.view.repaint();
+        spent += std::chrono::steady_clock::now() - start;
     }
-    state.counters["frame_share"] = benchmark::Counter(
-        double(state.iterations()) * FrameSeconds,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["frame_share"] = spent.count() / double(state.iterations()) / FrameSeconds;
 }
 BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
