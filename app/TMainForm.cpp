@@ -132,6 +132,11 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     resize(1000, 700);
     Recaption();
     UpdateTitle();
+    // A large file shows at once; the table repaints with the formula ranges
+    // once they are ready.
+    document_->ComputeFormulaRangesInBackground([this] {
+        QMetaObject::invokeMethod(this, &TMainForm::FormulaRangesReady, Qt::QueuedConnection);
+    });
 }
 
 TMainForm::~TMainForm() {
@@ -603,6 +608,12 @@ void TMainForm::UpdateDateTimeLabel(QLabel* label, int row) {
 void TMainForm::RepaintViews() {
     mTableGrid->viewport()->update();
     mGraphPaintBox->Refresh();
+}
+
+// The table's range header lines and colours were painted without them.
+void TMainForm::FormulaRangesReady() {
+    document_->FinishFormulaRanges();
+    mTableGrid->viewport()->update();
 }
 
 // ---- Column widths ----

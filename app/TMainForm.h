@@ -181,6 +181,7 @@ private:
     void UpdateTrackBars();
     void UpdateDateTimeLabel(QLabel* label, int row);
     void RepaintViews();
+    void FormulaRangesReady();
     void mPageControlChange(int index);
     void mLeftTrackBarChange(int position);
     void mRightTrackBarChange(int position);

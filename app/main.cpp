@@ -1,11 +1,10 @@
-// revode: the desktop program. Creates the process-wide settings, the
-// thermocouple table and the colour ramp, opens the first main window (with
-// the data file named on the command line, if any) and writes the settings
-// back once the last main window has closed.
+// revode: the desktop program. Creates the process-wide settings and the
+// colour ramp, opens the first main window (with the data file named on the
+// command line, if any) and writes the settings back once the last main
+// window has closed. The type K table is built on first use.
 #include "app/TMainForm.h"
 #include "app/cSettingsDialogs.h"
 #include "common/FileNameCodec.h"
-#include "formulas/cThermocouple.h"
 #include "loggers/cLoggerDevices.h"
 #include "loggers/pages/TPortComboBox.h"
 #include "settings/cAppSettings.h"
@@ -110,7 +109,6 @@ int main(int argc, char** argv) {
     app.setDesktopFileName(QStringLiteral("revode"));
     cAppSettings settings;
     SetSettings(&settings);
-    Thermocouple().BuildKTable();
     ColourRamp();
     // The settings dialogs and the thermocouple calculator, shared by all
     // main windows; they go before the application object does.

@@ -2,10 +2,17 @@
 // decimals, written as the export dialog writes it (comma, enclosed titles,
 // system date and time format). bench/csv_export_vs_pandas.py runs it next to
 // pandas DataFrame.to_csv of the same numbers.
+//
+// BM_HtmlAgainstCsv writes the same rows as CSV and as HTML (the coloured
+// table: a colour per cell) in every iteration, each after a paint in a
+// process that has started Qt (bench/QtProcess.h), and reports the ratio of
+// their times (HTML divided by CSV).
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
 #include "settings/cAppSettings.h"
 #include "views/TableExport.h"
+
+#include "bench/QtProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +20,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -61,10 +70,56 @@ void BM_CsvExport(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// Processor time of this thread (writing included), so that other processes
+// on a busy machine do not count against either side.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
+    }
+};
+
+void BM_HtmlAgainstCsv(benchmark::State& state) {
+    using Clock = ThreadClock;
+    const int rows = Rows();
+    const std::unique_ptr<cFile> file = MakeDocument(rows);
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath(QStringLiteral("bench.csv"));
+    const QString htmlPath = dir.filePath(QStringLiteral("bench.html"));
+    const TableBlock block{1, Items, 0, rows - 1};
+    std::chrono::duration<double> csv{0};
+    std::chrono::duration<double> html{0};
+    for (auto _ : state) {
+        benchqt::Repaint();
+        const auto start = Clock::now();
+        const bool csvWritten = ExportTableCsv(*file, block, csvPath, CsvOptions());
+        const auto middle = Clock::now();
+        benchqt::Repaint();
+        const auto second = Clock::now();
+        const bool htmlWritten = ExportTableHtml(*file, block, htmlPath);
+        html += Clock::now() - second;
+        csv += middle - start;
+        if (!csvWritten || !htmlWritten)
+            state.SkipWithError("export failed");
+    }
+    state.counters["csv_ms"] = csv.count() * 1e3 / double(state.iterations());
+    state.counters["html_ms"] = html.count() * 1e3 / double(state.iterations());
+    state.counters["ratio"] = html / csv;
+    state.counters["csv_bytes"] = static_cast<double>(QFile(csvPath).size());
+    state.counters["html_bytes"] = static_cast<double>(QFile(htmlPath).size());
+}
+BENCHMARK(BM_HtmlAgainstCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto application = benchqt::Start(argc, argv);
+    std::unique_ptr<QCoreApplication> bare;
+    if (!application)
+        bare = std::make_unique<QCoreApplication>(argc, argv);
     QTemporaryDir folder;
     const QString ini = folder.filePath(QStringLiteral("defaults.ini"));
     QFile(ini).open(QIODevice::WriteOnly);

@@ -6,9 +6,15 @@
 // BM_Formula/<n> with BM_MuParser/<n>; BM_SideBySide/<n> alternates the two
 // in every iteration and reports both rates and their ratio (ours divided by
 // muparser's), which stays meaningful on a busy machine.
+//
+// It runs in a process that has started Qt and painted once (bench/QtProcess.h),
+// as the desktop program evaluates; "--without-qt" runs it in a bare process.
+// bench/formulas_in_qt.py alternates the two and reports the ratios.
 #include "common/base/cDatas.h"
 #include "formulas/PhysicalFunctions.h"
 #include "formulas/cFormulas.h"
+
+#include "bench/QtProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -61,8 +67,12 @@ void BM_Formula(benchmark::State& state) {
         state.SkipWithError("does not compile");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchqt::Repaint();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(SumOverRows(*formulas, datas));
+    }
     state.SetItemsProcessed(state.iterations() * Rows);
     state.SetLabel(Expressions[state.range(0)]);
 }
@@ -102,8 +112,12 @@ struct MuParser {
 void BM_MuParser(benchmark::State& state) {
     const cDatas& datas = Datas();
     MuParser peer(Expressions[state.range(0)]);
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchqt::Repaint();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(peer.SumOverRows(datas));
+    }
     state.SetItemsProcessed(state.iterations() * Rows);
     state.SetLabel(Expressions[state.range(0)]);
 }
@@ -130,13 +144,16 @@ void BM_SideBySide(benchmark::State& state) {
     std::chrono::duration<double> ours{0};
     std::chrono::duration<double> theirs{0};
     for (auto _ : state) {
+        benchqt::Repaint();
         const auto start = Clock::now();
         benchmark::DoNotOptimize(SumOverRows(*formulas, datas));
         const auto middle = Clock::now();
+        benchqt::Repaint();
+        const auto second = Clock::now();
         benchmark::DoNotOptimize(peer.SumOverRows(datas));
         const auto end = Clock::now();
         ours += middle - start;
-        theirs += end - middle;
+        theirs += end - second;
     }
     const double evaluations = static_cast<double>(state.iterations()) * Rows;
     state.counters["revode_per_s"] = evaluations / ours.count();
@@ -149,4 +166,11 @@ BENCHMARK(BM_SideBySide)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const auto application = benchqt::Start(argc, argv);
+    benchmark::AddCustomContext("process", application ? "qt" : "bare");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,8 +5,11 @@
 //  - one pass of the same type K reference polynomial in Horner form over the
 //    same temperatures (what the arithmetic alone costs without pow).
 // A second pair compares a table lookup with the inverse polynomial, per
-// converted voltage.
+// converted voltage. The table is built on first use, in a process that has
+// started Qt and painted (bench/QtProcess.h; "--without-qt" for a bare one).
 #include "formulas/cThermocouple.h"
+
+#include "bench/QtProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,9 @@ constexpr double Step = cThermocouple::KTableStep;
 
 void BM_BuildKTable(benchmark::State& state) {
     for (auto _ : state) {
+        state.PauseTiming();
+        benchqt::Repaint();
+        state.ResumeTiming();
         auto table = std::make_unique<cThermocouple>();
         table->BuildKTable();
         benchmark::DoNotOptimize(table->KTableEntry(Entries - 1));
@@ -120,4 +126,12 @@ BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HornerPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KTableLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InversePolynomial)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    const auto application = benchqt::Start(argc, argv);
+    benchmark::AddCustomContext("process", application ? "qt" : "bare");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,12 @@
 // Painting cost of the views.
 //
 // Graph: a document of 1 million rows with 8 visible channel items and 2
-// formula items painted into a 1600x900 image, against the memory-bound
-// limit: a bare loop that reads every value of the same rows once through
-// the document (GetItemValue, which evaluates the formulas). Painting reads
-// each row once more per pixel column only, so the ratio should stay small.
+// formula items painted into a 1600x900 image by a new renderer (so every
+// curve is folded from its rows again), against the memory-bound limit: a
+// bare loop that reads every value of the same rows once through the
+// document (GetItemValue, which evaluates the formulas). Painting reads each
+// row once more per pixel column only, so the ratio should stay small. Both
+// run right after a paint, as in the program (bench/QtProcess.h).
 //
 // Table: one 1280x800 screen of the table scrolled into the middle of a
 // document of 1 000 rows and of 10 million rows; only visible cells cost
@@ -15,6 +17,8 @@
 #include "views/cGraph.h"
 #include "views/cTable.h"
 #include "views/cTableLayout.h"
+
+#include "bench/QtProcess.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -67,9 +71,12 @@ cFile& Document(int rows, int channels) {
 void BM_GraphPaint(benchmark::State& state) {
     cFile& file = Document(GraphRows, ChannelItems);
     QImage image(1600, 900, QImage::Format_RGB32);
-    cGraph graph;
-    graph.Prepare(&file, &image, image.width(), image.height(), true);
     for (auto _ : state) {
+        state.PauseTiming();
+        benchqt::Repaint();
+        state.ResumeTiming();
+        cGraph graph;
+        graph.Prepare(&file, &image, image.width(), image.height(), true);
         QPainter painter(&image);
         benchmark::DoNotOptimize(graph.Paint(painter, image.rect(), true, false));
     }
@@ -79,6 +86,9 @@ void BM_GraphPaint(benchmark::State& state) {
 void BM_ReadEveryValueOnce(benchmark::State& state) {
     const cFile& file = Document(GraphRows, ChannelItems);
     for (auto _ : state) {
+        state.PauseTiming();
+        benchqt::Repaint();
+        state.ResumeTiming();
         double sum = 0.0;
         for (int item = 0; item < GraphItems; ++item)
             for (int r = 0; r < GraphRows; ++r)
@@ -123,9 +133,7 @@ BENCHMARK(BM_TableScreen)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    const auto application = benchqt::Start(argc, argv);
     QTemporaryDir folder;
     cAppSettings settings(cAppSettings::Paths{folder.path(), folder.path(), QString()});
     for (int c = 0; c < cAppSettings::ChannelCount; ++c)

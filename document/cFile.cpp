@@ -2,10 +2,14 @@
 
 #include "common/base/DayTime.h"
 #include "document/cDocumentFormulas.h"
+#include "document/cFormulaRangeTask.h"
+#include "formulas/VectorState.h"
 #include "settings/cAppSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,15 @@ constexpr int DefaultAxisDigits = 2;
 constexpr double DefaultAxisMin = 0.0;
 constexpr double DefaultAxisMax = 100.0;
 constexpr int MinVisibleSources = 8;
+// Formula evaluations (rows x formulas) from which CalcRanges hands the
+// formula ranges to a thread when asked to: below, they take a few
+// milliseconds and are computed at once.
+constexpr std::int64_t BackgroundEvaluations = 1 << 18;
+
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
 
 const ItemDesc& EmptyItem() {
     static const ItemDesc empty;
@@ -23,13 +36,17 @@ const ItemDesc& EmptyItem() {
 
 } // namespace
 
-cFile::cFile() : formulas_(std::make_unique<cDocumentFormulas>()) {
+cFile::cFile() : formulas_(std::make_unique<cDocumentFormulas>()), serial_(NextSerial()) {
     Clear();
 }
 
-cFile::~cFile() = default;
+cFile::~cFile() {
+    rangeTask_.reset(); // cancels: the ranges of a closed document are of no use
+}
 
 void cFile::Clear() {
+    rangeTask_.reset();
+    ++dataVersion_;
     Saved = true;
     loggerType_ = Settings().LoggerType;
     CompileFormulas();
@@ -99,7 +116,9 @@ double cFile::GetTime(int row) const {
 bool cFile::SetTime(int row, double time) {
     if (row < 0)
         return false;
+    FinishFormulaRanges();
     Saved = false;
+    ++dataVersion_;
     return datas_.SetTime(row, time);
 }
 
@@ -112,7 +131,9 @@ double cFile::GetValue(int channel, int row) const {
 bool cFile::SetValue(int channel, int row, double value) {
     if (row < 0 || !ValidSource(channel))
         return false;
+    FinishFormulaRanges();
     Saved = false;
+    ++dataVersion_;
     return datas_.SetValue(channel, row, value);
 }
 
@@ -120,6 +141,10 @@ double cFile::GetFormulaValue(int formula, int row) const {
     if (row < 0 || !ValidSource(formula))
         return 0.0;
     return formulas_->Evaluate(datas_, formula, row);
+}
+
+bool cFile::FormulaAlwaysZero(int formula) const {
+    return ValidSource(formula) && formulas_->AlwaysZero(formula);
 }
 
 double cFile::GetItemValue(int item, int row) const {
@@ -137,15 +162,21 @@ double cFile::GetItemValue(int item, int row) const {
 }
 
 void cFile::CalcRanges() {
+    rangeTask_.reset(); // replaced by the ranges computed now
     CalcChannelRanges();
     if (Settings().FormulaMinMax)
         CalcFormulaRanges();
+}
+
+void cFile::ComputeFormulaRangesInBackground(std::function<void()> ready) {
+    formulaRangesReady_ = std::move(ready);
 }
 
 // Range over the channel's own count. Row 0 starts both limits (0.0 when it is
 // not a number). That start is a number, so "not (v >= min)" is "v < min" for
 // every number v, and a value that is not a number fails both comparisons.
 void cFile::CalcChannelRanges() {
+    vectorstate::CleanUpperHalves();
     for (int channel = 0; channel < ChannelCount; ++channel) {
         const std::int32_t count = datas_.Count(channel);
         if (count < 1) {
@@ -165,29 +196,43 @@ void cFile::CalcChannelRanges() {
     }
 }
 
-// Range of every formula an item shows, over RowCount rows, starting from 0.0
-// so that it always includes 0. A formula shown by several items is computed
-// once per item; a formula shown by none keeps its range.
+// Range of every formula an item shows, over RowCount rows (see
+// ComputeFormulaRange); a formula shown by none keeps its range. Many rows
+// go to a thread when the document was asked to.
 void cFile::CalcFormulaRanges() {
+    std::vector<int> shown;
+    std::int64_t evaluations = 0;
     for (const ItemDesc& item : header_.Items) {
-        if (item.ItemKind != ItemFormula || !ValidSource(item.Source))
+        if (item.ItemKind != ItemFormula || !ValidSource(item.Source) ||
+            std::find(shown.begin(), shown.end(), item.Source) != shown.end())
             continue;
-        double minimum = 0.0;
-        double maximum = 0.0;
-        if (formulas_->AlwaysZero(item.Source)) { // an empty text: every row is 0
-            formulaMin_[item.Source] = formulaMax_[item.Source] = 0.0;
-            continue;
-        }
-        for (int row = 0; row < header_.RowCount; ++row) {
-            const double value = formulas_->Evaluate(datas_, item.Source, row);
-            if (!(value >= minimum))
-                minimum = value;
-            if (value > maximum)
-                maximum = value;
-        }
-        formulaMin_[item.Source] = std::isnan(minimum) ? 0.0 : minimum;
-        formulaMax_[item.Source] = std::isnan(maximum) ? 0.0 : maximum;
+        shown.push_back(item.Source);
+        if (!formulas_->AlwaysZero(item.Source))
+            evaluations += std::max(header_.RowCount, 0);
     }
+    if (formulaRangesReady_ && evaluations >= BackgroundEvaluations) {
+        rangeTask_ = std::make_unique<cFormulaRangeTask>(datas_, *formulas_, std::move(shown),
+                                                         header_.RowCount, formulaRangesReady_);
+        return;
+    }
+    for (int formula : shown) {
+        const FormulaRange range =
+            ComputeFormulaRange(*formulas_, datas_, formula, header_.RowCount);
+        StoreFormulaRange(formula, range.minimum, range.maximum);
+    }
+}
+
+void cFile::FinishFormulaRanges() const {
+    if (!rangeTask_)
+        return;
+    for (const FormulaRange& range : rangeTask_->Wait())
+        StoreFormulaRange(range.slot, range.minimum, range.maximum);
+    rangeTask_.reset();
+}
+
+void cFile::StoreFormulaRange(int formula, double minimum, double maximum) const {
+    formulaMin_[formula] = minimum;
+    formulaMax_[formula] = maximum;
 }
 
 // ---- Items ----
@@ -241,20 +286,33 @@ QString cFile::GetSourceName(int item) const {
 }
 
 double cFile::GetItemMin(int item) const {
-    const ItemDesc& desc = GetItem(item);
-    if (desc.ItemKind == ItemChannel)
-        return GetChannelMin(desc.Source);
-    if (desc.ItemKind == ItemFormula)
-        return GetFormulaMin(desc.Source);
-    return 0.0;
+    if (GetItem(item).ItemKind == ItemFormula)
+        FinishFormulaRanges();
+    return ItemLimit(item, false);
 }
 
 double cFile::GetItemMax(int item) const {
+    if (GetItem(item).ItemKind == ItemFormula)
+        FinishFormulaRanges();
+    return ItemLimit(item, true);
+}
+
+double cFile::GetItemMinSoFar(int item) const {
+    return ItemLimit(item, false);
+}
+
+double cFile::GetItemMaxSoFar(int item) const {
+    return ItemLimit(item, true);
+}
+
+double cFile::ItemLimit(int item, bool maximum) const {
     const ItemDesc& desc = GetItem(item);
+    if (!ValidSource(desc.Source))
+        return 0.0;
     if (desc.ItemKind == ItemChannel)
-        return GetChannelMax(desc.Source);
+        return maximum ? channelMax_[desc.Source] : channelMin_[desc.Source];
     if (desc.ItemKind == ItemFormula)
-        return GetFormulaMax(desc.Source);
+        return maximum ? formulaMax_[desc.Source] : formulaMin_[desc.Source];
     return 0.0;
 }
 
@@ -265,9 +323,11 @@ double cFile::GetChannelMax(int channel) const {
     return ValidSource(channel) ? channelMax_[channel] : 0.0;
 }
 double cFile::GetFormulaMin(int formula) const {
+    FinishFormulaRanges();
     return ValidSource(formula) ? formulaMin_[formula] : 0.0;
 }
 double cFile::GetFormulaMax(int formula) const {
+    FinishFormulaRanges();
     return ValidSource(formula) ? formulaMax_[formula] : 0.0;
 }
 
@@ -331,6 +391,8 @@ void cFile::SetAxisName(int axis, const QString& text) {
 // ---- Formulas ----
 
 int cFile::CompileFormulas() {
+    FinishFormulaRanges();
+    ++dataVersion_;
     const cAppSettings& settings = Settings();
     for (int formula = 0; formula < FormulaCount; ++formula) {
         if (!formulas_->Compile(formula, settings.FormulaTexts[formula]))

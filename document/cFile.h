@@ -17,9 +17,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class cDocumentFormulas;
+class cFormulaRangeTask;
 
 class cFile {
 public:
@@ -77,7 +79,19 @@ public:
     // ---- Rows ----
 
     int GetRowCount() const { return header_.RowCount; }
-    void SetRowCount(int rows) { header_.RowCount = rows; } // does not mark changed
+    void SetRowCount(int rows) { // does not mark changed
+        header_.RowCount = rows;
+        ++dataVersion_;
+    }
+    // Identifies the state of the rows, values, times and formulas: it
+    // changes whenever one of them changes, and no two documents share one.
+    // Views keep what they computed from the data until it changes.
+    struct Version {
+        std::uint64_t document = 0;
+        std::uint64_t changes = 0;
+        bool operator==(const Version&) const = default;
+    };
+    Version DataVersion() const { return {serial_, dataVersion_}; }
     // The current local time for row < 0 or past the stored times.
     double GetTime(int row) const;
     bool SetTime(int row, double time);
@@ -89,9 +103,25 @@ public:
     double GetItemValue(int item, int row) const;
     // Value of formula 0..63 at a row, evaluated against the value store.
     double GetFormulaValue(int formula, int row) const;
+    // True when formula 0..63 gives 0 for every row: an empty text or one
+    // that did not compile.
+    bool FormulaAlwaysZero(int formula) const;
     // Recomputes the channel ranges and, with the FormulaMinMax setting, the
     // ranges of the formulas used by items.
     void CalcRanges();
+    // From now on CalcRanges (and so Open) computes the formula ranges of a
+    // large document on a thread of its own, so that the document can be
+    // shown at once; `ready` runs on that thread once they are computed (it
+    // should only post a message to the user-interface thread). The range
+    // getters wait for them; the ...SoFar getters do not. The document waits
+    // for them before it changes values, times or formulas, and drops them
+    // when it is cleared, opens another file or is destroyed.
+    void ComputeFormulaRangesInBackground(std::function<void()> ready);
+    // True while formula ranges are being computed in the background.
+    bool FormulaRangesPending() const { return rangeTask_ != nullptr; }
+    // Waits for formula ranges being computed in the background and stores
+    // them; nothing when none are.
+    void FinishFormulaRanges() const;
     // Fills the results of a statistics request (document/cFileStatistics.cpp).
     void CalcStatistics(class cStatValues& stats) const;
 
@@ -118,6 +148,11 @@ public:
     double GetChannelMax(int channel) const;
     double GetFormulaMin(int formula) const;
     double GetFormulaMax(int formula) const;
+    // The stored range as it stands, without waiting for formula ranges
+    // still being computed (screen painting, which repaints once they are
+    // ready).
+    double GetItemMinSoFar(int item) const;
+    double GetItemMaxSoFar(int item) const;
 
     // ---- Header fields ----
 
@@ -160,16 +195,25 @@ private:
     void ResetAxes();
     void CalcChannelRanges();
     void CalcFormulaRanges();
+    double ItemLimit(int item, bool maximum) const;
+    void StoreFormulaRange(int formula, double minimum, double maximum) const;
     bool WriteTo(const QString& path);
 
     std::array<double, ChannelCount> channelMin_{};
-    std::array<double, FormulaCount> formulaMin_{};
     std::array<double, ChannelCount> channelMax_{};
-    std::array<double, FormulaCount> formulaMax_{};
+    // Completed by FinishFormulaRanges, which the const getters call.
+    mutable std::array<double, FormulaCount> formulaMin_{};
+    mutable std::array<double, FormulaCount> formulaMax_{};
     std::unique_ptr<cDocumentFormulas> formulas_;
     cDatas datas_;
     FileHeader header_;
     int loadedVersion_ = 0;
     int loggerType_ = 0;
     cFileError lastError_;
+    const std::uint64_t serial_;
+    std::uint64_t dataVersion_ = 0;
+    std::function<void()> formulaRangesReady_;
+    // Reads datas_ and formulas_ on its thread; declared after them, so that
+    // it ends before they go.
+    mutable std::unique_ptr<cFormulaRangeTask> rangeTask_;
 };

@@ -1,5 +1,6 @@
 // Loading and saving the document as a .zlv data file.
 #include "document/cFile.h"
+#include "document/cFormulaRangeTask.h"
 
 #include "document/RozuraImport.h"
 #include "document/ZlvIO.h"
@@ -40,6 +41,8 @@ bool cFile::Open(const QString& path) {
         return false;
     }
     const std::int32_t declaredRows = header.RowCount;
+    rangeTask_.reset(); // the ranges of the data about to be replaced
+    ++dataVersion_;
     header_ = std::move(header);
     datas_.Clear();
     zlv::RecordTally tally;

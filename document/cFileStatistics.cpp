@@ -1,25 +1,77 @@
 // Statistics of one item over a time window (cStatValues).
 #include "document/cFile.h"
 #include "document/cStatValues.h"
+#include "formulas/VectorState.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 #include <span>
 
 namespace {
 
-// First row in 0..rows-1 whose time is not before `time`.
+// Rows handed to the window pass at a time.
+constexpr int BlockRows = 4096;
+
+// First row in 0..rows-1 whose time is not before `time` (cFile::GetTime,
+// straight from the time array where it holds the row).
 std::optional<int> FirstRowFrom(const cFile& file, int rows, double time) {
+    const cDatas& datas = file.GetDatas();
+    const double* times = datas.TimeData();
+    const int stored = std::min(datas.TimeCount(), rows);
     for (int row = 0; row < rows; ++row) {
-        if (file.GetTime(row) >= time)
+        if ((row < stored ? times[row] : file.GetTime(row)) >= time)
             return row;
     }
     return std::nullopt;
 }
 
+// Times and item values of the rows first..first+count-1: the stored arrays
+// themselves where they hold all those rows, else copies made row by row
+// as GetTime and GetItemValue give them.
+class cWindowBlock {
+public:
+    cWindowBlock(const cFile& file, int item) : file_(file), item_(item) {
+        const cDatas& datas = file.GetDatas();
+        times_ = datas.TimeData();
+        storedTimes_ = datas.TimeCount();
+        const ItemDesc& desc = file.GetItem(item);
+        if (desc.ItemKind == ItemChannel && desc.Source >= 0 && desc.Source < cFile::ChannelCount) {
+            values_ = datas.ChannelData(desc.Source);
+            storedValues_ = datas.Count(desc.Source);
+        }
+    }
+    std::span<const double> Times(int first, int count) {
+        if (times_ && first + count <= storedTimes_)
+            return {times_ + first, std::size_t(count)};
+        for (int i = 0; i < count; ++i)
+            timeCopy_[size_t(i)] = file_.GetTime(first + i);
+        return {timeCopy_.data(), std::size_t(count)};
+    }
+    std::span<const double> Values(int first, int count) {
+        if (values_ && first + count <= storedValues_)
+            return {values_ + first, std::size_t(count)};
+        for (int i = 0; i < count; ++i)
+            valueCopy_[size_t(i)] = file_.GetItemValue(item_, first + i);
+        return {valueCopy_.data(), std::size_t(count)};
+    }
+
+private:
+    const cFile& file_;
+    int item_;
+    const double* times_ = nullptr;
+    int storedTimes_ = 0;
+    const double* values_ = nullptr;
+    int storedValues_ = 0;
+    std::array<double, BlockRows> timeCopy_{};
+    std::array<double, BlockRows> valueCopy_{};
+};
+
 } // namespace
 
 void cFile::CalcStatistics(cStatValues& stats) const {
+    vectorstate::CleanUpperHalves();
     const int rows = std::max(GetRowCount(), 0);
 
     // Moments of the stored channel values from the first row at `from` to
@@ -41,12 +93,14 @@ void cFile::CalcStatistics(cStatValues& stats) const {
         }
     }
 
+    // The window pass, a block of rows at a time.
     stats.BeginRanges();
     cStatValues::WindowSums sums;
-    for (int row = 0; row < rows; ++row) {
-        const double time = GetTime(row);
-        if (stats.from <= time && time <= stats.to)
-            stats.AddWindowValue(GetItemValue(stats.item, row), sums);
+    const auto block = std::make_unique<cWindowBlock>(*this, stats.item);
+    for (int first = 0; first < rows; first += BlockRows) {
+        const int count = std::min(BlockRows, rows - first);
+        const std::span<const double> times = block->Times(first, count);
+        stats.AddWindowRows(times, block->Values(first, count), sums);
     }
     stats.FinishWindow(sums);
 }

@@ -80,19 +80,38 @@ void cStatValues::BeginRanges() {
     }
 }
 
-void cStatValues::AddWindowValue(double value, WindowSums& sums) {
-    sums.sum += value;
-    sums.sumOfSquares += static_cast<long double>(value) * value;
-    ++sums.values;
+// The sums stay in registers for the block and the ranges are scanned as
+// they lie in memory; the figures are those of adding value by value.
+void cStatValues::AddWindowRows(std::span<const double> times, std::span<const double> values,
+                                WindowSums& sums) {
     const int last = Ranges() - 1;
-    for (int i = 0; i <= last; ++i) {
-        const bool inside = lower[i] <= value && (i == last ? value <= upper[i] : value < upper[i]);
-        if (inside) {
-            ++count[i];
-            ++sums.counted;
-            return;
+    const double low = from;
+    const double high = to;
+    long double sum = sums.sum;
+    long double squares = sums.sumOfSquares;
+    std::int64_t seen = 0;
+    std::int64_t counted = 0;
+    const std::size_t n = std::min(times.size(), values.size());
+    for (std::size_t row = 0; row < n; ++row) {
+        const double time = times[row];
+        if (!(low <= time && time <= high))
+            continue;
+        const double value = values[row];
+        sum += value;
+        squares += static_cast<long double>(value) * value;
+        ++seen;
+        for (int i = 0; i <= last; ++i) {
+            if (lower[i] <= value && (i == last ? value <= upper[i] : value < upper[i])) {
+                ++count[i];
+                ++counted;
+                break;
+            }
         }
     }
+    sums.sum = sum;
+    sums.sumOfSquares = squares;
+    sums.values += seen;
+    sums.counted += counted;
 }
 
 void cStatValues::FinishWindow(const WindowSums& sums) {
@@ -124,7 +143,8 @@ std::array<long double, cStatValues::SummaryCount> cStatValues::Summary() const 
 QString cStatValues::Text() const {
     const int n = Ranges();
     QString text = title + LineEnd;
-    text += Settings().DateTimeText(from) + QStringLiteral(" - ") + Settings().DateTimeText(to) + LineEnd;
+    text += Settings().DateTimeText(from) + QStringLiteral(" - ") + Settings().DateTimeText(to) +
+            LineEnd;
     if (Settings().FullStat) {
         text += Texts::StatExportHeading.Get();
         QStringList values;

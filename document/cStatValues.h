@@ -71,9 +71,11 @@ public:
     void CalcMoments(std::span<const double> values);
     // Divides rangeMin..rangeMax into the ranges and clears their counts.
     void BeginRanges();
-    // One value of the window: enters the sums and the first range holding
-    // it (the last range includes its upper limit).
-    void AddWindowValue(double value, WindowSums& sums);
+    // The rows of a block whose time lies in the window (from <= time <= to):
+    // each value enters the sums and the first range holding it (the last
+    // range includes its upper limit).
+    void AddWindowRows(std::span<const double> times, std::span<const double> values,
+                       WindowSums& sums);
     // Weighted average and percents; with at least one value, mean,
     // variance, stdDev and norm of the whole window.
     void FinishWindow(const WindowSums& sums);

@@ -5,6 +5,7 @@
 #include "formulas/FormulaMachine.h"
 
 #include "formulas/FloatingPointStatus.h"
+#include "formulas/VectorState.h"
 
 #include "common/base/cDatas.h"
 #include "formulas/FormulaProgram.h"
@@ -496,6 +497,10 @@ double cFormulas::Evaluate(const cDatas& datas, int slot, std::int32_t row) cons
     const FormulaProgram& program = programs_[slot];
     if (!program.complete)
         return 0.0;
+    // The maths library's plain SSE code would pay for vector state left
+    // behind by painting; one instruction per row is far cheaper.
+    if (program.callsFunctions)
+        vectorstate::CleanUpperHalves();
     if (program.scaledChannel >= 0) {
         const double value =
             datas.GetValue(program.scaledChannel, row) * program.scale + program.offset;

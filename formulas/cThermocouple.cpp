@@ -1,6 +1,7 @@
 #include "formulas/cThermocouple.h"
 
 #include "formulas/ThermocoupleCoefficients.h"
+#include "formulas/VectorState.h"
 
 #include <cmath>
 
@@ -120,6 +121,7 @@ void cThermocouple::BuildKTable() {
 // the walk one step early; any entry it did not reach gets the voltage at
 // its nominal temperature, so the table is always complete and ascending.
 void cThermocouple::FillKTable() {
+    vectorstate::CleanUpperHalves(); // pow and exp over 164201 temperatures
     std::vector<double> table(size_t(KTableLastIndex) + 1);
     size_t filled = 0;
     for (double t = KTableStart; t <= KTableEnd && filled < table.size(); t += KTableStep)

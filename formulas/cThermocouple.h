@@ -44,8 +44,8 @@ public:
     // coldJunction degC.
     static double KCjcTemperature(double voltage, double coldJunction);
 
-    // Builds the type K table. The program calls this once at start; later
-    // calls do nothing, and KTableTemperature builds it on first use.
+    // Builds the type K table; later calls do nothing. KTableTemperature and
+    // KTableEntry build it on first use, so nothing is spent at start.
     void BuildKTable();
     bool HasKTable() const { return !kTable_.empty(); }
     // Temperature of a type K voltage by binary search in the table and

@@ -40,6 +40,7 @@ QString TableCopyText(const cTable& table, const cTableSelection& selection) {
     const cFile* document = table.Document();
     if (!document)
         return QString();
+    document->FinishFormulaRanges(); // the header lines hold them
     const cTableBlock block = SelectionBlock(selection, document->GetRowCount());
     const cAppSettings& settings = Settings();
     QString text;

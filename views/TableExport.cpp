@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -187,24 +188,6 @@ QString Escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-// "RRGGBB" in upper-case hexadecimal, red first.
-QString HexColour(ColourRef colour) {
-    QString text;
-    for (int shift : {0, 8, 16})
-        text += QString::number((colour >> shift) & 0xFF, 16)
-                    .toUpper()
-                    .rightJustified(2, QLatin1Char('0'));
-    return text;
-}
-
-QString CellColourTag(const cFile& document, int item, int row) {
-    if (!document.GetColoredTable())
-        return QString::fromLatin1(WhiteCell);
-    const ColourRef colour = ValueColour(document.GetItemValue(item, row),
-                                         document.GetItemMin(item), document.GetItemMax(item));
-    return QStringLiteral("<td bgcolor=\"#") + HexColour(colour) + QStringLiteral("\">");
-}
-
 void WriteHtmlHeaders(const cFile& document, const TableBlock& block, cExportTextFile& file) {
     const QChar separator = DecimalSeparator();
     const QString white = QString::fromLatin1(WhiteCell);
@@ -217,6 +200,28 @@ void WriteHtmlHeaders(const cFile& document, const TableBlock& block, cExportTex
     }
 }
 
+// The start of a value cell in its colour: <td bgcolor="#RRGGBB">, red
+// first, in upper-case hexadecimal.
+void AppendColourCell(std::string& line, ColourRef colour) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    static constexpr std::string_view Start = "<td bgcolor=\"#";
+    char tag[] = "<td bgcolor=\"#RRGGBB\">";
+    for (int i = 0; i < 3; ++i) {
+        const unsigned byte = (colour >> (8 * i)) & 0xFF;
+        tag[Start.size() + 2 * i] = Hex[byte >> 4];
+        tag[Start.size() + 2 * i + 1] = Hex[byte & 0xF];
+    }
+    line.append(tag, sizeof tag - 1);
+}
+
+// What a value column needs for every row, looked up once.
+struct HtmlColumn {
+    int item;
+    int digits;
+    double minimum;
+    double maximum;
+};
+
 // Value rows go straight into the file buffer; the time text is escaped
 // only when it holds a character that HTML reserves.
 void WriteHtmlValueRows(const cFile& document, const TableBlock& block, cExportTextFile& file) {
@@ -224,6 +229,12 @@ void WriteHtmlValueRows(const cFile& document, const TableBlock& block, cExportT
     const cAppSettings& settings = Settings();
     cTimeTextCache times(settings.DateFormat, settings.TimeFormat);
     const bool coloured = document.GetColoredTable();
+    std::vector<HtmlColumn> columns;
+    for (int column = FirstItemColumn(block); column <= block.right; ++column) {
+        const int item = column - 1;
+        columns.push_back({item, document.GetItem(item).Digits, document.GetItemMin(item),
+                           document.GetItemMax(item)});
+    }
     std::string line;
     for (int row = block.firstRow; row <= block.lastRow; ++row) {
         const std::string_view time = times.Text(document.GetTime(row));
@@ -234,10 +245,13 @@ void WriteHtmlValueRows(const cFile& document, const TableBlock& block, cExportT
         else
             line.append(time);
         line.append("</td>");
-        for (int column = FirstItemColumn(block); column <= block.right; ++column) {
-            const int item = column - 1;
-            line.append(coloured ? Utf8(CellColourTag(document, item, row)) : WhiteCell);
-            numbers.Append(line, document.GetItemValue(item, row), document.GetItem(item).Digits);
+        for (const HtmlColumn& column : columns) {
+            const double value = document.GetItemValue(column.item, row);
+            if (coloured)
+                AppendColourCell(line, ValueColour(value, column.minimum, column.maximum));
+            else
+                line.append(WhiteCell);
+            numbers.Append(line, value, column.digits);
             line.append("</td>");
         }
         line.append("</tr>\n");

@@ -88,6 +88,7 @@ private:
 };
 
 bool cTablePrintJob::Run() {
+    document_.FinishFormulaRanges(); // the header lines and colours use them
     printer_.setDocName(document_.FileName);
     stamp_ = TimeStamp();
     if (!painter_.begin(&printer_))

@@ -15,13 +15,15 @@ void cExportTextFile::FlushIfFull() {
 }
 
 void cExportTextFile::Flush() {
+    // resize(0) keeps the buffer's memory for the next lines; clear() would
+    // give it back and make them grow it again.
     if (!open_ || failed_ || buffer_.isEmpty()) {
-        buffer_.clear();
+        buffer_.resize(0);
         return;
     }
     if (!file_.Write(buffer_.constData(), buffer_.size()))
         failed_ = true;
-    buffer_.clear();
+    buffer_.resize(0);
 }
 
 bool cExportTextFile::Commit() {

@@ -4,6 +4,7 @@
 #include "common/NumberFormat.h"
 #include "common/base/DayTime.h"
 #include "document/cFile.h"
+#include "formulas/VectorState.h"
 #include "settings/LString.h"
 #include "settings/cAppSettings.h"
 #include "views/ColourRamp.h"
@@ -11,6 +12,7 @@
 #include "views/ViewFont.h"
 
 #include <QClipboard>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -149,6 +152,7 @@ bool cGraph::Prepare(const cFile* document, QPaintDevice* device, int width, int
     dpiX_ = device->logicalDpiX();
     dpiY_ = device->logicalDpiY();
     std::fill(rowOfColumn_.begin(), rowOfColumn_.end(), 0);
+    pictureKey_.clear(); // its rows of the pixel columns are gone
     penUnit_ = std::max(1, int(std::lround(device->logicalDpiY() / ScreenDpi)));
     ComputeMetrics();
     if (reload)
@@ -192,6 +196,7 @@ void cGraph::ComputeMetrics() {
 void cGraph::LoadView() {
     if (!document_)
         return;
+    pictureKey_.clear();
     for (int k = 0; k < AxisCount; ++k) {
         axisMin_[size_t(k)] = document_->GetAxisMin(k);
         axisMax_[size_t(k)] = document_->GetAxisMax(k);
@@ -277,6 +282,60 @@ bool cGraph::Paint(QPainter& painter, const QRect& area, bool full, bool forOutp
     }
     painter.restore();
     return true;
+}
+
+// Everything the screen picture shows, written out: a picture whose key is
+// unchanged is drawn again pixel for pixel the same.
+QByteArray cGraph::PictureKey(const QPaintDevice& screen, int width, int height) const {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    const cAppSettings& settings = Settings();
+    const cFile::Version data = document_->DataVersion();
+    out << width << height << screen.devicePixelRatioF() << screen.logicalDpiX()
+        << screen.logicalDpiY() << font_.toString() << quintptr(document_) << quint64(data.document)
+        << quint64(data.changes) << document_->GetRowCount() << viewStart_ << viewEnd_;
+    for (int k = 0; k < AxisCount; ++k)
+        out << axisMin_[size_t(k)] << axisMax_[size_t(k)] << document_->GetAxisName(k)
+            << document_->GetAxisDigits(k);
+    out << settings.VisibleTicks << settings.VisibleColumns << settings.YAxisVisible
+        << settings.Guides << settings.TAxisPos << settings.GraphDateTimeFormat
+        << settings.DateFormat << settings.TimeFormat << settings.Language << DecimalSeparator();
+    const int items = std::clamp(settings.VisibleColumns, 0, int(cFile::ItemCount));
+    for (int item = 0; item < items; ++item) {
+        const ItemDesc& desc = document_->GetItem(item);
+        out << desc.ItemKind << desc.Source << desc.Colour << desc.Visible << desc.Axis
+            << document_->GetSourceName(item);
+    }
+    return key;
+}
+
+const QImage& cGraph::ScreenPicture(const QPaintDevice& screen, int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (!document_) {
+        picture_ = QImage(width, height, QImage::Format_RGB32);
+        picture_.fill(Qt::white);
+        pictureKey_.clear();
+        return picture_;
+    }
+    QByteArray key = PictureKey(screen, width, height);
+    if (!pictureKey_.isEmpty() && key == pictureKey_)
+        return picture_;
+    const double ratio = screen.devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width * ratio)), int(std::ceil(height * ratio)));
+    if (picture_.size() != pixels || picture_.devicePixelRatioF() != ratio) {
+        picture_ = QImage(pixels, QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(ratio);
+    }
+    // The screen's resolution, so that fonts and pens come out as on it.
+    picture_.setDotsPerMeterX(int(std::lround(screen.logicalDpiX() / 0.0254)));
+    picture_.setDotsPerMeterY(int(std::lround(screen.logicalDpiY() / 0.0254)));
+    picture_.fill(Qt::white);
+    QPainter painter(&picture_);
+    Paint(painter, QRect(0, 0, width, height), true, false);
+    painter.end();
+    pictureKey_ = std::move(key);
+    return picture_;
 }
 
 void cGraph::PaintBackground(QPainter& p, const Frame& f, bool full, bool forOutput) const {
@@ -400,7 +459,7 @@ void cGraph::FillRowOfColumn(const Frame& f) {
         rowOfColumn_[size_t(std::max(0, m))] = int(r);
 }
 
-void cGraph::PaintCurves(QPainter& p, const Frame& f, bool forOutput) const {
+void cGraph::PaintCurves(QPainter& p, const Frame& f, bool forOutput) {
     if (f.x1 - f.x0 <= 2)
         return;
     const int items = std::clamp(Settings().VisibleColumns, 0, int(cFile::ItemCount));
@@ -410,17 +469,16 @@ void cGraph::PaintCurves(QPainter& p, const Frame& f, bool forOutput) const {
     p.setPen(QPen(Qt::black, penUnit_));
 }
 
-void cGraph::PaintCurve(QPainter& p, const Frame& f, int item, bool forOutput) const {
+void cGraph::PaintCurve(QPainter& p, const Frame& f, int item, bool forOutput) {
     const ItemDesc& desc = document_->GetItem(item);
     const int a = desc.Axis;
     if (a < 0 || a >= AxisCount || axisMin_[size_t(a)] == axisMax_[size_t(a)])
         return;
     const double scale = (f.y1 - 1 - f.y0) / (axisMax_[size_t(a)] - axisMin_[size_t(a)]);
     const double offset = f.y1 - 1 + axisMin_[size_t(a)] * scale;
+    const std::vector<double>& values = FoldedValues(f, item);
     p.setPen(QPen(ToQColor(desc.Colour), CurvePenWidth * penUnit_, Qt::SolidLine, Qt::SquareCap,
                   Qt::MiterJoin));
-    const SeriesReader reader(*document_, item);
-    const double step = double(viewEnd_ - viewStart_) / (f.x1 - f.x0 - 1);
 
     // The points of one batch are drawn as joined segments: a wide pen on a
     // single long polyline makes the raster engine stroke one huge
@@ -448,14 +506,74 @@ void cGraph::PaintCurve(QPainter& p, const Frame& f, int item, bool forOutput) c
             points.append(last);
         }
     };
-    double r = viewStart_;
-    for (int m = int(f.x0 + 1); m < f.x1; ++m, r += step) {
-        const double v = graphtext::FoldRows(reader, r, step);
-        points.append(QPoint(m, CurveY(v, scale, offset, f.y0, f.y1)));
+    int m = int(f.x0 + 1);
+    for (const double v : values) {
+        points.append(QPoint(m++, CurveY(v, scale, offset, f.y0, f.y1)));
         if (points.size() >= PointBufferSize)
             flush();
     }
     flush();
+}
+
+namespace {
+
+// Rows in a view from which the pixel columns are folded by several threads.
+constexpr std::int64_t ParallelFoldRows = 1 << 20;
+constexpr unsigned MaxFoldThreads = 8;
+
+// Folds the rows of every pixel column, the columns starting at the given
+// row positions; the columns of a long view are shared among the
+// processors. Each column depends on its own rows only, so the values are
+// those of one thread folding them in order.
+void FoldColumns(const SeriesReader& reader, const std::vector<double>& starts, double step,
+                 std::int64_t rows, std::vector<double>& values) {
+    values.resize(starts.size());
+    auto fold = [&](std::size_t begin, std::size_t end) {
+        vectorstate::CleanUpperHalves();
+        for (std::size_t i = begin; i < end; ++i)
+            values[i] = graphtext::FoldRows(reader, starts[i], step);
+    };
+    const unsigned threads =
+        rows < ParallelFoldRows
+            ? 1
+            : std::clamp(std::thread::hardware_concurrency(), 1u, MaxFoldThreads);
+    const std::size_t share = (starts.size() + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t * share < starts.size(); ++t)
+        helpers.emplace_back(fold, t * share, std::min(starts.size(), (t + 1) * share));
+    fold(0, std::min(starts.size(), share));
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
+// The columns and the row positions are those the curve has always been
+// drawn with: r runs from the view start by repeated addition of the step.
+const std::vector<double>& cGraph::FoldedValues(const Frame& f, int item) {
+    const ItemDesc& desc = document_->GetItem(item);
+    const FoldKey key{
+        document_->DataVersion(), desc.ItemKind, desc.Source, viewStart_, viewEnd_, f.x0, f.x1};
+    if (folded_.empty())
+        folded_.resize(size_t(cFile::ItemCount));
+    FoldedCurve& curve = folded_[size_t(item)];
+    if (curve.valid && curve.key == key)
+        return curve.values;
+    const double step = double(viewEnd_ - viewStart_) / (f.x1 - f.x0 - 1);
+    std::vector<double> starts;
+    double r = viewStart_;
+    for (int m = int(f.x0 + 1); m < f.x1; ++m, r += step)
+        starts.push_back(r);
+    // A formula that is 0 in every row folds to 0 in every column.
+    if (desc.ItemKind == ItemFormula && document_->FormulaAlwaysZero(desc.Source)) {
+        curve.values.assign(starts.size(), 0.0);
+    } else {
+        const std::int64_t rows = std::int64_t(viewEnd_) - viewStart_ + 1;
+        FoldColumns(SeriesReader(*document_, item), starts, step, rows, curve.values);
+    }
+    curve.key = key;
+    curve.valid = true;
+    return curve.values;
 }
 
 void cGraph::PaintYAxes(QPainter& p, const Frame& f) const {

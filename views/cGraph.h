@@ -9,10 +9,13 @@
 // so that a printer page gets the same layout as the screen, only finer.
 #pragma once
 
+#include "document/cFile.h"
 #include "views/GraphExport.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -21,8 +24,6 @@
 #include <array>
 #include <vector>
 
-class cFile;
-class QImage;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
@@ -70,12 +71,13 @@ public:
     void SetFont(const QFont& font);
     const QFont& Font() const { return font_; }
 
-    // Stores document, device and size, clears the row of every pixel column
-    // and computes the metrics; with reload also LoadView(). False without
-    // document or device.
+    // Stores document, device and size, clears the row of every pixel column,
+    // drops the kept screen picture and computes the metrics; with reload
+    // also LoadView(). False without document or device.
     bool Prepare(const cFile* document, QPaintDevice* device, int width, int height, bool reload);
-    // Axis ranges and row window from the document (discards any zoom). A
-    // window outside the document's rows is brought inside them.
+    // Axis ranges and row window from the document (discards any zoom and
+    // the kept screen picture). A window outside the document's rows is
+    // brought inside them.
     void LoadView();
 
     // Draws into `area` of the painter's device; prepares for that device and
@@ -85,6 +87,15 @@ public:
     // draws curves as separate segments. False when nothing was drawn (no
     // document, inactive painter, VisibleTicks below 2).
     bool Paint(QPainter& painter, const QRect& area, bool full, bool forOutput);
+
+    // The graph as Paint draws it in full for the screen, in a picture of
+    // width x height with the resolution and pixel ratio of `screen`; white
+    // when nothing can be drawn. The picture is kept and drawn again only
+    // when something it shows has changed (view, data, items, axes, size,
+    // resolution, font or settings), so that a rubber band or a cursor can
+    // be drawn over it at no cost. The curves' folded values are kept as
+    // well, for every device, until view, data or size change.
+    const QImage& ScreenPicture(const QPaintDevice& screen, int width, int height);
 
     // Zooms into a rectangle of the last painted canvas, or undoes all zooming
     // when it is less than 4 pixels wide or high. The caller repaints.
@@ -132,6 +143,25 @@ public:
     static QString AxisTag(int axis);
 
 private:
+    // One value per pixel column of the plot as a curve draws it (the rows
+    // of the column folded by graphtext::FoldRows), with what it was folded
+    // from.
+    struct FoldKey {
+        cFile::Version data;
+        int kind = -1;
+        int source = -1;
+        int viewStart = 0;
+        int viewEnd = 0;
+        double x0 = 0;
+        double x1 = 0;
+        bool operator==(const FoldKey&) const = default;
+    };
+    struct FoldedCurve {
+        FoldKey key;
+        bool valid = false;
+        std::vector<double> values;
+    };
+
     // Paints the graph as printed on any paint device (picture exports).
     PictureFunction OutputPicture();
     struct Frame;
@@ -148,8 +178,10 @@ private:
     void PaintTimeLabels(QPainter& painter, const Frame& f) const;
     void PaintGrid(QPainter& painter, const Frame& f) const;
     void FillRowOfColumn(const Frame& f);
-    void PaintCurves(QPainter& painter, const Frame& f, bool forOutput) const;
-    void PaintCurve(QPainter& painter, const Frame& f, int item, bool forOutput) const;
+    void PaintCurves(QPainter& painter, const Frame& f, bool forOutput);
+    void PaintCurve(QPainter& painter, const Frame& f, int item, bool forOutput);
+    const std::vector<double>& FoldedValues(const Frame& f, int item);
+    QByteArray PictureKey(const QPaintDevice& screen, int width, int height) const;
     void PaintYAxes(QPainter& painter, const Frame& f) const;
     void PaintYAxis(QPainter& painter, const Frame& f, int axis) const;
     void PaintXAxis(QPainter& painter, const Frame& f) const;
@@ -170,4 +202,7 @@ private:
     int viewEnd_ = 0;
     QList<CursorValue> cursorValues_;
     int penUnit_ = 1;
+    std::vector<FoldedCurve> folded_; // per item, filled on first use
+    QImage picture_;
+    QByteArray pictureKey_; // empty: no picture kept
 };

@@ -79,7 +79,10 @@ QString cTable::CounterText() const {
 QString cTable::RangeText(int item, bool maximum) const {
     if (!ValidItem(item))
         return QString();
-    const double value = maximum ? document_->GetItemMax(item) : document_->GetItemMin(item);
+    // The screen shows formula ranges still being computed as they stand and
+    // repaints once they are ready; copying and printing wait for them.
+    const double value =
+        maximum ? document_->GetItemMaxSoFar(item) : document_->GetItemMinSoFar(item);
     return FormatFixed(value, ValuePrecision, document_->GetItem(item).Digits, DecimalSeparator());
 }
 
@@ -157,7 +160,8 @@ QColor cTable::ValueBackground(int item, int documentRow) const {
     if (!ValidItem(item) || IsBlockItem(item) || !document_->GetColoredTable())
         return Qt::white;
     const double value = document_->GetItemValue(item, documentRow);
-    return ToQColor(ValueColour(value, document_->GetItemMin(item), document_->GetItemMax(item)));
+    return ToQColor(
+        ValueColour(value, document_->GetItemMinSoFar(item), document_->GetItemMaxSoFar(item)));
 }
 
 cTable::CellLook cTable::DataCellLook(int column, int documentRow, CellState state) const {

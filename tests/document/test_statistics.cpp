@@ -187,6 +187,47 @@ TEST_F(StatisticsTest, FormulaItemsKeepTheMomentsButEnterTheWindow) {
     EXPECT_EQ(stats.count[1], 3);
 }
 
+// The window pass reads the rows in blocks: across block ends, over a
+// channel stored shorter than the recording (its missing values are 0) and
+// for a formula item the figures are those of adding value by value.
+TEST_F(StatisticsTest, LongWindowsGiveTheFiguresOfAddingValueByValue) {
+    constexpr int Rows = 10000;
+    constexpr int StoredValues = 9000;
+    for (int row = 0; row < Rows; ++row) {
+        file_->SetTime(row, Time(row));
+        if (row < StoredValues)
+            file_->SetValue(0, row, std::sin(row * 0.37) * 40.0 + 10.0);
+    }
+    file_->SetRowCount(Rows);
+    for (const int item : {0, 8}) {
+        cStatValues stats = Request(7, -25, 45, item);
+        stats.from = Time(1234);
+        stats.to = Time(9876);
+        file_->CalcStatistics(stats);
+        long double sum = 0, squares = 0;
+        std::vector<int> counts(7, 0);
+        for (int row = 1234; row <= 9876; ++row) {
+            const double value = file_->GetItemValue(item, row);
+            sum += value;
+            squares += static_cast<long double>(value) * value;
+            for (int i = 0; i < 7; ++i) {
+                if (stats.lower[i] <= value &&
+                    (i == 6 ? value <= stats.upper[i] : value < stats.upper[i])) {
+                    ++counts[i];
+                    break;
+                }
+            }
+        }
+        const long double n = 9876 - 1234 + 1;
+        EXPECT_EQ(stats.mean, sum / n) << item;
+        EXPECT_EQ(stats.variance, squares / n - (sum / n) * (sum / n)) << item;
+        EXPECT_EQ(stats.norm, std::sqrt(squares)) << item;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(stats.count[i], counts[i]) << item << " range " << i;
+        EXPECT_GE(counts[2], 9876 - StoredValues + 1); // -5..5 holds the missing values
+    }
+}
+
 TEST_F(StatisticsTest, TextLinesAndTheirTrailingTabs) {
     Record({1, 2, 3, 4});
     cStatValues stats = Request(3, 0, 3);

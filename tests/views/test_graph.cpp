@@ -85,6 +85,23 @@ TEST_F(GraphTest, CurvesSitAtTheirValueOnTheirAxis) {
     EXPECT_TRUE(IsWhite(image.pixel(x, int(y0) + 3)));
 }
 
+// A long window is folded by several threads, a share of the columns each:
+// every column of the plot gets its curve point.
+TEST_F(GraphTest, LongWindowsFoldEveryColumn) {
+    Fill((1 << 20) + 1000, 2, [](int c, int) { return c == 0 ? 50.0 : 25.0; }, 2);
+    const QImage image = Draw(800, 500);
+    ASSERT_TRUE(painted_);
+    const QRectF plot = graph_.PlotArea();
+    const double scale = (plot.bottom() - 1 - plot.top()) / 100.0;
+    const int expected = int(plot.bottom() - 1 - std::trunc(50 * scale));
+    for (int x = int(plot.left()) + 2; x < int(plot.right()) - 1; ++x) {
+        bool found = false;
+        for (int y = expected - 1; y <= expected + 1; ++y)
+            found = found || image.pixel(x, y) == Red;
+        ASSERT_TRUE(found) << "red curve at x=" << x;
+    }
+}
+
 TEST_F(GraphTest, EmptyAxisRangeHidesTheCurve) {
     document().SetAxisMax(0, 0.0);
     const QImage image = Draw(800, 500);

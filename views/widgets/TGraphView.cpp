@@ -40,9 +40,13 @@ QString TGraphView::CursorText(const QPoint& pos) const {
     return graph_ ? graph_->CursorText(pos.x(), width()) : QString();
 }
 
+// The graph comes from the picture the renderer keeps; the rubber band is
+// drawn over it, so dragging it costs no new graph.
 void TGraphView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!graph_ || !graph_->Paint(painter, rect(), true, false))
+    if (graph_)
+        painter.drawImage(QPoint(0, 0), graph_->ScreenPicture(*this, width(), height()));
+    else
         painter.fillRect(rect(), Qt::white);
     if (banding_) {
         // A dotted rectangle that shows on white and on the curves alike.

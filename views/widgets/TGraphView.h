@@ -1,6 +1,7 @@
-// The graph page's drawing surface: paints a cGraph, lets the user drag a
-// rubber band to zoom (a click undoes the zoom), and reports the mouse
-// position so that the window can show the values under the cursor.
+// The graph page's drawing surface: shows the picture a cGraph keeps of
+// itself, lets the user drag a rubber band over it to zoom (a click undoes
+// the zoom), and reports the mouse position so that the window can show the
+// values under the cursor.
 #pragma once
 
 #include <QPoint>
