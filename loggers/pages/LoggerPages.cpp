@@ -2,6 +2,7 @@
 
 #include "document/LoggerTypes.h"
 #include "loggers/pages/TPlaceholderFrame.h"
+#include "loggers/pages/duzaz/TDuzazFrame.h"
 #include "loggers/pages/hgx57s/THGX57SFrame.h"
 #include "loggers/pages/kvr410/TKVR410Frame.h"
 #include "loggers/pages/kvr420/TKVR420Frame.h"
@@ -14,6 +15,8 @@ TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
         return new TKVR420Frame(parent);
     case 3:
         return new THGX57SFrame(parent);
+    case 4:
+        return new TDuzazFrame(parent);
     default:
         return new TPlaceholderFrame(loggertypes::Of(loggerType), parent);
     }

@@ -2,6 +2,7 @@
 // entry here and one DeviceFamily<Name>.cpp.
 #include "DeviceFamily.h"
 
+#include "DeviceFamilyDuzaz.h"
 #include "DeviceFamilyHGX57S.h"
 #include "DeviceFamilyKVR410.h"
 #include "DeviceFamilyKVR420.h"
@@ -21,6 +22,7 @@ const std::vector<std::unique_ptr<DeviceFamily>>& Families() {
         list.push_back(std::make_unique<cKVR410Family>());
         list.push_back(std::make_unique<cKVR420Family>());
         list.push_back(std::make_unique<cHGX57SFamily>());
+        list.push_back(std::make_unique<cDuzazFamily>());
         return list;
     }();
     return families;

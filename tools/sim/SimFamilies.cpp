@@ -1,5 +1,6 @@
 #include "SimFamily.h"
 
+#include "SimDuzaz.h"
 #include "SimHGX57S.h"
 #include "SimKVR410.h"
 #include "SimKVR420.h"
@@ -7,7 +8,8 @@
 namespace sim {
 
 const std::vector<SimFamily>& SimFamilies() {
-    static const std::vector<SimFamily> families{KVR410Family(), KVR420Family(), HGX57SFamily()};
+    static const std::vector<SimFamily> families{KVR410Family(), KVR420Family(), HGX57SFamily(),
+                                                 DuzazFamily()};
     return families;
 }
 
