@@ -97,9 +97,12 @@ QGroupBox* TDuzazFrame::CreateLoggerGroup() {
     return mLoggerGroupBox;
 }
 
+// The current values on the left, the calibration box beside them; both
+// keep to the top of the group.
 QGroupBox* TDuzazFrame::CreateValueGroup() {
     mValueGroupBox = Named(new QGroupBox(this), QStringLiteral("mValueGroupBox"));
-    auto* grid = new QGridLayout(mValueGroupBox);
+    auto* columns = new QHBoxLayout(mValueGroupBox);
+    auto* grid = new QGridLayout;
     for (int i = 0; i < ChannelCount; ++i) {
         const QString number = QString::number(i + 1);
         auto* label = Named(new QLabel(QStringLiteral("Ch") + number, mValueGroupBox),
@@ -116,7 +119,9 @@ QGroupBox* TDuzazFrame::CreateValueGroup() {
     mContinuousCheck = Named(new QCheckBox(mValueGroupBox), QStringLiteral("mContinuousCheck"));
     grid->addWidget(mReadActualButton, ChannelCount, 0, 1, 2);
     grid->addWidget(mContinuousCheck, ChannelCount + 1, 0, 1, 2);
-    grid->addWidget(CreateCalibrationBox(), 0, 2, ChannelCount + 2, 1);
+    grid->setRowStretch(ChannelCount + 2, 1);
+    columns->addLayout(grid, 1);
+    columns->addWidget(CreateCalibrationBox(), 1, Qt::AlignTop);
     connect(mReadActualButton, &QPushButton::clicked, this, &TDuzazFrame::mReadActualButtonClick);
     connect(mContinuousCheck, &QCheckBox::toggled, this, [this](bool checked) {
         if (checked)
