@@ -50,7 +50,33 @@ bool cReadOut::AppendTo(cFile& document, int loggerType) const {
     const int rows = firstRow + int(times_.size());
     document.SetRowCount(rows);
     document.SetViewEnd(rows);
+    for (const FillPass& pass : fillPasses_)
+        FillGaps(document, pass);
     document.SetLoggerType(loggerType);
     document.CalcRanges();
     return true;
+}
+
+// Runs from the last row up, remembering the nearest later row whose keys are
+// not all 0: such a row is never changed by the pass, so each row takes the
+// values the first later one had, in one walk.
+void FillGaps(cFile& document, const cReadOut::FillPass& pass) {
+    const auto empty = [&](int row) {
+        for (int channel : pass.keys) {
+            if (document.GetValue(channel, row) != 0.0)
+                return false;
+        }
+        return true;
+    };
+    int source = -1;
+    for (int row = document.GetRowCount() - 1; row >= 0; --row) {
+        if (!empty(row)) {
+            source = row;
+            continue;
+        }
+        if (source < 0)
+            continue;
+        for (int channel : pass.copied)
+            document.SetValue(channel, row, document.GetValue(channel, source));
+    }
 }

@@ -8,12 +8,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class cFile;
 
 class cReadOut {
 public:
+    // A gap-filling pass some families run over the whole document (old rows
+    // included) once the rows are in: every row whose key channels are all 0
+    // takes the copied channels' values of the first later row whose key
+    // channels are not all 0; a row with no such later row stays.
+    struct FillPass {
+        std::vector<int> keys;
+        std::vector<int> copied;
+    };
+
     // A read-out of `rows` rows; every value starts at 0.
     void Resize(std::size_t rows);
     std::size_t Rows() const { return times_.size(); }
@@ -28,8 +38,11 @@ public:
     // Channels that received a value, in ascending order.
     std::vector<int> Channels() const;
 
+    void AddFillPass(FillPass pass) { fillPasses_.push_back(std::move(pass)); }
+    const std::vector<FillPass>& FillPasses() const { return fillPasses_; }
+
     // Appends the rows after the document's rows, sets its row count and
-    // graph window end and recomputes its ranges. The document's logger
+    // graph window end, runs the fill passes and recomputes its ranges. The document's logger
     // family becomes loggerType. False (and the document keeps every row it
     // had) when the value store cannot take the rows.
     bool AppendTo(cFile& document, int loggerType) const;
@@ -38,4 +51,8 @@ private:
     static constexpr int ChannelCount = 64;
     std::vector<double> times_;
     std::vector<std::vector<double>> values_ = std::vector<std::vector<double>>(ChannelCount);
+    std::vector<FillPass> fillPasses_;
 };
+
+// One fill pass over every row of the document.
+void FillGaps(cFile& document, const cReadOut::FillPass& pass);

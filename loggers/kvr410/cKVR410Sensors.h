@@ -1,65 +1,39 @@
-// The KVR410's sensor area: read the current values of T1..T4, F1 and F2,
-// calibrate a temperature sensor by an offset, a humidity sensor at one or
-// two points, and reset a humidity calibration. Same port and framing as the
-// other KVR410 operations.
+// The KVR410's sensor area: the internal sensors T1, F1, T3 and T4 read
+// channel by channel, or the external probe's T2 and F2; a temperature
+// offset after the sensor's own measurement; humidity points with the "H"
+// prefixes for F1 and "M" for F2.
 #pragma once
 
+#include "loggers/ascii/cAsciiSensors.h"
 #include "loggers/kvr410/cKVR410Driver.h"
-
-#include <QString>
-
-#include <optional>
 
 namespace kvr410 {
 
-enum class TemperatureSensor { T1, T2, T3, T4 };
-enum class HumiditySensor { F1, F2 };
-
-// Values for the page's actual edits; nullopt leaves an edit as it is.
-struct SensorReadings {
-    std::optional<double> t1, f1, t2, f2, t3, t4;
-};
-
-// How the humidity calibration is offered (section KVR410 of the settings).
-struct HumidityForm {
-    bool secondPointVisible = false; // HCal2Visible
-    bool singleUsesSecond = false;   // HCalSingleUsesP2
-};
-
-// A desired value the logger accepts: both texts are numbers (with the
-// current decimal separator); a temperature within -20..100 and 12.7 of the
-// actual value, a humidity within 0..100.
-std::optional<double> ValidDesiredTemperature(const QString& desired, const QString& actual);
-std::optional<double> ValidDesiredHumidity(const QString& desired, const QString& actual);
-// How an actual edit shows a reading (23.4, 0, -1.2).
-QString ReadingText(double value);
+using ascii::HumidityForm;
+using ascii::HumiditySensor;
+using ascii::ReadingText;
+using ascii::SensorReadings;
+using ascii::TemperatureSensor;
+using ascii::ValidDesiredHumidity;
+using ascii::ValidDesiredTemperature;
 
 // The commands a calibration sends (tested on their own).
 QByteArray TemperatureOffsetCommand(TemperatureSensor sensor, double desired, double measured);
 QByteArray HumidityCommand(HumiditySensor sensor, int point, double desired,
                            const HumidityForm& form);
 
-class cKVR410Sensors {
+class cKVR410Sensors final : public ascii::cAsciiSensors {
 public:
-    cKVR410Sensors(cSerial& serial, LoggerUi& ui);
+    using cAsciiSensors::cAsciiSensors;
 
-    bool ReadSensorStatus(const Job& job, SensorReadings& readings);
-    // Each asks first; desired has been validated by the caller. On success
-    // the sensor status is read again into `readings`.
+    bool ReadSensorStatus(const Job& job, SensorReadings& readings) override;
     bool CalibrateTemperature(const Job& job, TemperatureSensor sensor, double desired,
-                              SensorReadings& readings);
-    bool CalibrateHumidity(const Job& job, HumiditySensor sensor, int point, double desired,
-                           const HumidityForm& form, SensorReadings& readings);
-    bool ResetHumidity(const Job& job, HumiditySensor sensor, SensorReadings& readings);
+                              SensorReadings& readings) override;
 
 private:
-    bool OpenPort(const Job& job, bool showFailure = true);
+    HumidityCommands Humidity(HumiditySensor sensor) const override;
     double MeasureTemperature(TemperatureSensor sensor);
     void StoreProbeReply(const QByteArray& reply, SensorReadings& readings);
-    void SaveToLogger();
-
-    cSerial& serial_;
-    LoggerUi& ui_;
 };
 
 } // namespace kvr410

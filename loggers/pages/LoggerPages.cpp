@@ -2,12 +2,24 @@
 
 #include "document/LoggerTypes.h"
 #include "loggers/pages/TPlaceholderFrame.h"
+#include "loggers/pages/duzaz/TDuzazFrame.h"
+#include "loggers/pages/hgx57s/THGX57SFrame.h"
 #include "loggers/pages/kvr410/TKVR410Frame.h"
+#include "loggers/pages/kvr420/TKVR420Frame.h"
+#include "loggers/pages/p318/TP318Frame.h"
 
 TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
     switch (loggerType) {
     case 0:
         return new TKVR410Frame(parent);
+    case 1:
+        return new TP318Frame(parent);
+    case 2:
+        return new TKVR420Frame(parent);
+    case 3:
+        return new THGX57SFrame(parent);
+    case 4:
+        return new TDuzazFrame(parent);
     default:
         return new TPlaceholderFrame(loggertypes::Of(loggerType), parent);
     }

@@ -112,7 +112,7 @@ void TLoggerFrame::SetInformation(Information information) {
 // ---- Operations ----
 
 bool TLoggerFrame::RunOperation(std::function<void()> work, std::function<void()> done,
-                                bool readOut) {
+                                bool readOut, bool hourglass) {
     if (worker_ || !cDeviceActivity::Instance().Begin()) {
         SetStatusText(OtherOperationText(language_));
         return false;
@@ -120,7 +120,7 @@ bool TLoggerFrame::RunOperation(std::function<void()> work, std::function<void()
     cancelled_ = false;
     done_ = std::move(done);
     ShowProgress(readOut);
-    if (readOut && binding_.viewPageControl)
+    if (readOut && hourglass && binding_.viewPageControl)
         binding_.viewPageControl->setCursor(Qt::BusyCursor);
     worker_ = QThread::create(std::move(work));
     connect(worker_, &QThread::finished, this, &TLoggerFrame::FinishOperation);

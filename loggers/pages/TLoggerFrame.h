@@ -88,9 +88,11 @@ signals:
 
 protected:
     // Runs work on a worker thread, then done on the user-interface thread.
-    // readOut shows the hourglass on the view pages and offers Cancel. False
-    // (and nothing runs) while another operation runs anywhere.
-    bool RunOperation(std::function<void()> work, std::function<void()> done, bool readOut = false);
+    // readOut offers Cancel and, unless hourglass is off, shows the hourglass
+    // on the view pages. False (and nothing runs) while another operation
+    // runs anywhere.
+    bool RunOperation(std::function<void()> work, std::function<void()> done, bool readOut = false,
+                      bool hourglass = true);
     // Appends decoded rows to the bound document, recomputes its ranges,
     // asks the window to refresh and moves the right track bar to the view
     // end. False when the rows could not be stored.

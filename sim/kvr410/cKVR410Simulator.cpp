@@ -149,7 +149,7 @@ void cKVR410Simulator::Reply(const QByteArray& text) {
 QByteArray cKVR410Simulator::Answer(const QByteArray& command) {
     const daytime::DateTimeParts clock = daytime::Decode(state_.clock);
     if (command == "E0")
-        return QByteArrayLiteral("KVR410 Datenlogger\r");
+        return Greeting();
     if (command == "P")
         return Text("%d\r", state_.version);
     if (command == "I")
@@ -243,19 +243,24 @@ QByteArray cKVR410Simulator::AnswerSensor(const QByteArray& command) {
     return QByteArray();
 }
 
+QByteArray cKVR410Simulator::Greeting() const {
+    return QByteArrayLiteral("KVR410 Datenlogger\r");
+}
+
+// A temperature offset travels as tenths, negative ones as 256 minus them.
+int cKVR410Simulator::Offset(const char* prefix) const {
+    const auto found = state_.calibration.find(prefix);
+    const int code = found == state_.calibration.end() ? 0 : found->second;
+    return code > 127 ? code - 256 : code;
+}
+
 // A reading: the selected internal channel, or the probe's T2 and F2.
 QByteArray cKVR410Simulator::Measure() const {
-    // A temperature offset travels as tenths, negative ones as 256 minus them.
-    const auto offset = [this](const char* prefix) {
-        const auto found = state_.calibration.find(prefix);
-        const int code = found == state_.calibration.end() ? 0 : found->second;
-        return code > 127 ? code - 256 : code;
-    };
     const std::map<std::string, const char*> offsetOf{
         {"T1", "Q3"}, {"T3", "Q1"}, {"T4", "Q2"}, {"T2", "P3"}};
     const auto reading = [&](const char* name) {
         const auto prefix = offsetOf.find(name);
-        return state_.readings.at(name) + (prefix == offsetOf.end() ? 0 : offset(prefix->second));
+        return state_.readings.at(name) + (prefix == offsetOf.end() ? 0 : Offset(prefix->second));
     };
     if (state_.version / 10 != 6)
         return Text("M %+05d %+05d\r", reading("T2"), reading("F2"));
@@ -264,25 +269,43 @@ QByteArray cKVR410Simulator::Measure() const {
     return Text("%+05d\r", reading(channels[channel]));
 }
 
+QByteArray cKVR410Simulator::RecordText(const Record& record) const {
+    QByteArray text(1, '.');
+    const int stateIndex = StateIndex(state_.configuration);
+    for (std::size_t i = 0; i < record.size(); ++i)
+        text.append(int(i) == stateIndex ? Text("%+d", record[i]) : Text("%+05d", record[i]));
+    return text;
+}
+
+QByteArray cKVR410Simulator::PlainRecord(const Record& record) {
+    QByteArray text(1, '.');
+    for (int value : record)
+        text.append(Text("%+05d", value));
+    return text;
+}
+
+QByteArray cKVR410Simulator::TimeHeader() const {
+    const daytime::DateTimeParts last = daytime::Decode(state_.lastRecord);
+    return Text("@%02d:%02d:%02d", last.hour, last.minute, last.second);
+}
+
+QByteArray cKVR410Simulator::HeaderText() const {
+    const daytime::DateTimeParts last = daytime::Decode(state_.lastRecord);
+    QByteArray header = TimeHeader();
+    if (state_.version >= 62)
+        header.append(Text(" %02d.%02d.%02d", last.day, last.month, last.year % 100));
+    return header + CarriageReturn;
+}
+
 QByteArray cKVR410Simulator::BuildStream() const {
     QByteArray stream;
     if (faults_.hexStream) {
         stream = givenStream_;
     } else {
-        const int stateIndex = StateIndex(state_.configuration);
-        for (const Record& record : state_.records) {
-            stream.append('.');
-            for (std::size_t i = 0; i < record.size(); ++i)
-                stream.append(int(i) == stateIndex ? Text("%+d", record[i])
-                                                   : Text("%+05d", record[i]));
-        }
-        if (!faults_.noHeader) {
-            const daytime::DateTimeParts last = daytime::Decode(state_.lastRecord);
-            stream.append(Text("@%02d:%02d:%02d", last.hour, last.minute, last.second));
-            if (state_.version >= 62)
-                stream.append(Text(" %02d.%02d.%02d", last.day, last.month, last.year % 100));
-            stream.append(CarriageReturn);
-        }
+        for (const Record& record : state_.records)
+            stream.append(RecordText(record));
+        if (!faults_.noHeader)
+            stream.append(HeaderText());
     }
     if (faults_.cutStreamAfter >= 0 && stream.size() > faults_.cutStreamAfter)
         stream.truncate(qsizetype(faults_.cutStreamAfter));

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class cKVR410Simulator final : public cDeviceSide {
+class cKVR410Simulator : public cDeviceSide {
 public:
     // Values of one record in tenths, in the order the logger sends them for
     // its configuration (20: T1 F1 state; 23: T3 T4 T1 F1 state; 28: T1 F1
@@ -81,17 +81,32 @@ public:
     std::size_t Pending() const override;
     void Discard() override;
 
+protected:
+    // What a sibling of the same protocol answers differently: its greeting,
+    // its sensor commands (null when a command is none), its records and
+    // the stream's closing header. Called with the lock held.
+    virtual QByteArray Greeting() const;
+    virtual QByteArray AnswerSensor(const QByteArray& command);
+    virtual QByteArray RecordText(const Record& record) const;
+    virtual QByteArray HeaderText() const;
+    // A calibration code as a signed offset in tenths (256 minus a negative).
+    int Offset(const char* prefix) const;
+    // A record of values all written with sign and four digits, and the
+    // header "@hh:mm:ss" of the last record's time, for the siblings.
+    static QByteArray PlainRecord(const Record& record);
+    QByteArray TimeHeader() const;
+
+    State state_;
+
 private:
     void HandleLine(QByteArray line);
     void Reply(const QByteArray& text);
     QByteArray Answer(const QByteArray& command);
     QByteArray AnswerSetting(const QByteArray& command);
-    QByteArray AnswerSensor(const QByteArray& command);
     QByteArray Measure() const;
     QByteArray BuildStream() const;
 
     mutable std::mutex mutex_;
-    State state_;
     Faults faults_;
     QByteArray givenStream_;
     QByteArray line_;

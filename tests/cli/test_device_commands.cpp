@@ -4,7 +4,7 @@
 // set the pace (a status read about 1.2 s, the end of a read-out stream
 // 1.5 s of silence), so the read-outs use streams longer than the four
 // blocks a read-out takes unconditionally.
-#include "CliRunner.h"
+#include "SimRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -24,38 +24,6 @@ namespace {
 using namespace clitest;
 
 const QString LastRecord = QStringLiteral("2024-03-15 12:00:00");
-
-// revode-sim kvr410 as a child process, ended with the test.
-class SimulatedLogger {
-public:
-    SimulatedLogger(const QStringList& options, const QString& logPath) {
-        process_.start(QStringLiteral(REVODE_SIM),
-                       QStringList{QStringLiteral("kvr410"), QStringLiteral("--log"), logPath} +
-                           options);
-        logPath_ = logPath;
-        QElapsedTimer timer;
-        timer.start();
-        while (!process_.canReadLine() && timer.elapsed() < 5000)
-            process_.waitForReadyRead(100);
-        path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-    ~SimulatedLogger() {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    const QString& Path() const { return path_; }
-    QStringList Commands() const {
-        return QString::fromLatin1(Read(logPath_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QProcess process_;
-    QString path_;
-    QString logPath_;
-};
 
 class DeviceCommands : public ::testing::Test {
 protected:
@@ -78,7 +46,8 @@ protected:
     QString UserFolder() const { return home_ + QStringLiteral("/Documents/Revode"); }
 
     std::unique_ptr<SimulatedLogger> StartLogger(const QStringList& options) {
-        auto logger = std::make_unique<SimulatedLogger>(options, File(QStringLiteral("sim.log")));
+        auto logger = std::make_unique<SimulatedLogger>(QStringLiteral("kvr410"), options,
+                                                        File(QStringLiteral("sim.log")));
         EXPECT_TRUE(logger->Path().startsWith(QLatin1String("/dev/"))) << "no device path";
         return logger;
     }
@@ -212,7 +181,7 @@ TEST_F(DeviceCommands, UsageErrors) {
         {"SetupWithoutYesIsRefused",
          {"setup", "--logger", "kvr410", "--port", "/dev/null", "--interval", "10m"},
          "add --yes"},
-        {"OtherFamiliesComeLater", {"status", "--logger", "kvr420"}, "is not supported yet"},
+        {"OtherFamiliesComeLater", {"status", "--logger", "p318"}, "is not supported yet"},
         {"UnknownFamily", {"status", "--logger", "nonesuch"}, "unknown logger family"},
         {"LoggerIsRequired", {"status"}, "--logger"},
         {"OffsetBeyondTheBlocks",

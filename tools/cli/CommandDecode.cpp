@@ -29,7 +29,10 @@ std::optional<int> Required(cli::CliArgs& parsed, const QString& option, long lo
     return problem.isEmpty() ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
-QString ParseRequest(cli::CliArgs& parsed, cli::DecodeRequest& request) {
+const QStringList FamilyOptions{QStringLiteral("--config"), QStringLiteral("--start-stop"),
+                                QStringLiteral("--offset")};
+
+QString ParseRequest(cli::CliArgs& parsed, const QStringList& taken, cli::DecodeRequest& request) {
     if (parsed.Positionals().size() != 1)
         return QStringLiteral("expected one stream file to decode");
     if (parsed.Value(QStringLiteral("--output")).isEmpty())
@@ -40,15 +43,17 @@ QString ParseRequest(cli::CliArgs& parsed, cli::DecodeRequest& request) {
         return QStringLiteral("--date yyyy-mm-dd (the logger's date) is required");
     request.loggerDate = *date;
     QString problem;
-    const auto configuration = Required(parsed, QStringLiteral("--config"), FirstConfiguration,
-                                        LastConfiguration, problem);
-    if (!configuration)
-        return problem;
+    if (taken.contains(QStringLiteral("--config"))) {
+        const auto configuration = Required(parsed, QStringLiteral("--config"), FirstConfiguration,
+                                            LastConfiguration, problem);
+        if (!configuration)
+            return problem;
+        request.configuration = *configuration;
+    }
     const auto interval =
         Required(parsed, QStringLiteral("--interval"), 1, MaxIntervalSeconds, problem);
     if (!interval)
         return problem;
-    request.configuration = *configuration;
     request.intervalSeconds = *interval;
     request.startStop = parsed.Has(QStringLiteral("--start-stop"));
     return QString();
@@ -84,8 +89,15 @@ int RunDecode(const QStringList& args) {
                                            QStringLiteral("--offset")},
                                           {QStringLiteral("--start-stop")}))
         return *failed;
+    const QStringList taken = command.Family().DecodeOptions();
+    if (taken.isEmpty())
+        return command.Usage(QStringLiteral("the %1 logger's read-out is kept as the bytes it "
+                                            "sent; there is nothing to decode")
+                                 .arg(command.Family().Name()));
+    if (const auto failed = command.OnlyTaken(FamilyOptions, taken))
+        return *failed;
     cli::DecodeRequest request;
-    if (const QString problem = ParseRequest(command.Args(), request); !problem.isEmpty())
+    if (const QString problem = ParseRequest(command.Args(), taken, request); !problem.isEmpty())
         return command.Usage(problem);
     int status = cli::ExitOk;
     const std::optional<int> offset = command.Offset(status);
@@ -95,27 +107,31 @@ int RunDecode(const QStringList& args) {
     return DecodeInto(command, request, command.Args().Positionals().first());
 }
 
-const cli::CliCommand
-    command("decode", "decode a saved logger stream into a data file",
-            "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv --date yyyy-mm-dd\n"
-            "                         --config C --interval SECONDS [--start-stop]\n"
-            "                         [--offset K] [--ini PATH]\n"
-            "\n"
-            "Decodes the bytes a logger sent for its memory (what a read-out keeps in a\n"
-            ".raw file when they gave no rows) as a read-out would, into a new\n"
-            "document from the family's standard template, saved as OUT (\".zlv\"\n"
-            "appended when OUT does not contain it). Prints the number of rows.\n"
-            "\n"
-            "  -o, --output OUT    the data file to write\n"
-            "  --date yyyy-mm-dd   the logger's date, for headers that give only a time\n"
-            "  --config C          sensor configuration 20 to 31 (20, 23, 28 and 31\n"
-            "                      carry values; the others only times)\n"
-            "  --interval SECONDS  the measuring interval\n"
-            "  --start-stop        the header carries the date (firmware 62 and later)\n"
-            "  --offset K          channel block 0 to 3 (channels 7K+1 ... 7K+7)\n"
-            "  --logger FAMILY     the logger family: kvr410\n" REVODE_CLI_INI_HELP "\n"
-            "Exit status: 0 done, 1 the stream cannot be read or gives no rows, or OUT\n"
-            "cannot be written, 2 bad usage.",
-            RunDecode);
+const cli::CliCommand command(
+    "decode", "decode a saved logger stream into a data file",
+    "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv --date yyyy-mm-dd\n"
+    "                         [--config C] --interval SECONDS [--start-stop]\n"
+    "                         [--offset K] [--ini PATH]\n"
+    "\n"
+    "Decodes the bytes a logger sent for its memory (what a read-out keeps in a\n"
+    ".raw file when they gave no rows) as a read-out would, into a new\n"
+    "document from the family's standard template, saved as OUT (\".zlv\"\n"
+    "appended when OUT does not contain it). Prints the number of rows.\n"
+    "\n"
+    "Families and their options: kvr410 (--config, --start-stop, --offset),\n"
+    "kvr420 (--config, --offset: blocks of five channels), hgx57s (channels 1\n"
+    "and 2, no further options). A Duzaz read-out is kept as it came.\n"
+    "\n"
+    "  -o, --output OUT    the data file to write\n"
+    "  --date yyyy-mm-dd   the logger's date, for headers that give only a time\n"
+    "  --config C          sensor configuration 20 to 31 (kvr410: 20, 23, 28\n"
+    "                      and 31 carry values, the others only times)\n"
+    "  --interval SECONDS  the measuring interval\n"
+    "  --start-stop        the header carries the date (firmware 62 and later)\n"
+    "  --offset K          channel block 0 to 3 (kvr410: channels 7K+1 ... 7K+7)\n"
+    "  --logger FAMILY     the logger family: kvr410, kvr420 or hgx57s\n" REVODE_CLI_INI_HELP "\n"
+    "Exit status: 0 done, 1 the stream cannot be read or gives no rows, or OUT\n"
+    "cannot be written, 2 bad usage.",
+    RunDecode);
 
 } // namespace

@@ -44,6 +44,29 @@ int ReadInto(cli::DeviceCommand& command, cFile& document, const QString& path, 
     return DeleteMemory(command, session);
 }
 
+// A family whose read-out gives the logger's bytes: they go to OUT as they
+// came; the number of bytes is printed.
+int ReadRaw(cli::DeviceCommand& command, const QString& out) {
+    for (const char* option : {"--append", "--delete", "--offset"}) {
+        if (command.Args().Has(QLatin1String(option)))
+            return command.Usage(QStringLiteral("the %1 logger's read-out gives its bytes as "
+                                                "they came; %2 does not apply")
+                                     .arg(command.Family().Name(), QLatin1String(option)));
+    }
+    if (!cli::CanWriteFile(out))
+        return cli::WriteError(out);
+    cli::cConsoleLoggerUi::CatchInterrupt();
+    cli::DeviceSession session = command.Session();
+    session.rawPath = out;
+    const cli::ReadOutcome outcome = command.Family().Read(session, 0);
+    command.Ui().PrintMemo();
+    if (outcome.rawBytes == 0)
+        return cli::InputError(outcome.cancelled ? QStringLiteral("cancelled; nothing saved")
+                                                 : QStringLiteral("no bytes read"));
+    cli::Out(QString::number(outcome.rawBytes));
+    return outcome.cancelled ? cli::ExitBadInput : cli::ExitOk;
+}
+
 int RunRead(const QStringList& args) {
     cli::DeviceCommand command(Name);
     if (const auto failed =
@@ -55,6 +78,8 @@ int RunRead(const QStringList& args) {
     cli::CliArgs& parsed = command.Args();
     if (parsed.Value(QStringLiteral("--output")).isEmpty())
         return command.Usage(QStringLiteral("-o OUT is required"));
+    if (command.Family().ReadsRawStream())
+        return ReadRaw(command, parsed.Value(QStringLiteral("--output")));
     int status = cli::ExitOk;
     const std::optional<int> offset = command.Offset(status);
     if (!offset)
@@ -86,10 +111,15 @@ const cli::CliCommand command(
     "folder, named on standard error. Ctrl+C stops a read-out: nothing is\n"
     "saved and the logger keeps its data.\n"
     "\n"
+    "The Duzaz logger's read-out is not decoded: the bytes it sends are written\n"
+    "to OUT as they came (up to 1 MiB; name it OUT.raw), and their number is\n"
+    "printed; --append, --offset and --delete do not apply to it.\n"
+    "\n"
     "  -o, --output OUT  the data file to write\n"
     "  --append          add the rows to OUT, which must exist\n"
     "  --offset K        channel block 0 to 3: the logger's channels go to\n"
-    "                    channels 7K+1 ... 7K+7 (the page's \"Channels\" list)\n"
+    "                    channels 7K+1 ... 7K+7 (kvr410) or 5K+1 ... 5K+5\n"
+    "                    (kvr420), the page's \"Channels\" list\n"
     "  --delete          answer Yes to \"delete the data in the logger?\": the\n"
     "                    logger's memory is deleted once OUT is saved\n" REVODE_CLI_DEVICE_HELP "\n"
     "Exit status: 0 done, 1 nothing could be read or decoded, OUT cannot be\n"

@@ -62,7 +62,15 @@ QString ParseStartStop(const cli::CliArgs& parsed, cli::SetupRequest& request) {
     return QString();
 }
 
-QString ParseRequest(const cli::CliArgs& parsed, cli::SetupRequest& request) {
+const QStringList FamilyOptions{QStringLiteral("--interval"), QStringLiteral("--display"),
+                                QStringLiteral("--t3t4"),     QStringLiteral("--t2f2"),
+                                QStringLiteral("--start"),    QStringLiteral("--stop")};
+
+// The family's options only; --interval when the family has one.
+QString ParseRequest(const cli::CliArgs& parsed, const QStringList& taken,
+                     cli::SetupRequest& request) {
+    if (!taken.contains(QStringLiteral("--interval")))
+        return QString();
     if (!parsed.Has(QStringLiteral("--interval")))
         return QStringLiteral("--interval N(s|m|h) is required");
     if (!ParseInterval(parsed.Value(QStringLiteral("--interval")), request))
@@ -76,16 +84,15 @@ QString ParseRequest(const cli::CliArgs& parsed, cli::SetupRequest& request) {
 
 int RunSetup(const QStringList& args) {
     cli::DeviceCommand command(Name);
-    if (const auto failed = command.Start(
-            args,
-            {QStringLiteral("--interval"), QStringLiteral("--display"), QStringLiteral("--t3t4"),
-             QStringLiteral("--t2f2"), QStringLiteral("--start"), QStringLiteral("--stop")},
-            {QStringLiteral("--yes")}))
+    if (const auto failed = command.Start(args, FamilyOptions, {QStringLiteral("--yes")}))
         return *failed;
     if (const auto failed = command.NoPositionals())
         return *failed;
+    const QStringList taken = command.Family().SetupOptions();
+    if (const auto failed = command.OnlyTaken(FamilyOptions, taken))
+        return *failed;
     cli::SetupRequest request;
-    QString problem = ParseRequest(command.Args(), request);
+    QString problem = ParseRequest(command.Args(), taken, request);
     if (problem.isEmpty())
         problem = command.Family().CheckSetup(request);
     if (!problem.isEmpty())
@@ -102,29 +109,35 @@ int RunSetup(const QStringList& args) {
 
 const cli::CliCommand command(
     "setup", "set a logger up (deletes its data)",
-    "Usage: revode-cli setup --logger FAMILY [--port PORT] --interval N(s|m|h)\n"
-    "                        [--display on|off] [--t3t4 on|off] [--t2f2 on|off]\n"
-    "                        [--start 'yyyy-mm-dd hh:nn' --stop 'yyyy-mm-dd hh:nn']\n"
+    "Usage: revode-cli setup --logger FAMILY [--port PORT] [FAMILY OPTIONS]\n"
     "                        --yes [--verbose] [--ini PATH]\n"
     "\n"
-    "Sets the logger up as the page's \"Set logger / Delete datas\" does: sensor\n"
-    "configuration, display, interval, the computer's date and time, start and\n"
-    "stop times (loggers from firmware 62 on), then deletes the logger's data\n"
-    "and prints its new status. It runs only with --yes. Switches not given\n"
-    "keep the logger's current values (read first). Without --start and --stop\n"
-    "the recording starts now and stops in 14 days.\n"
+    "Sets the logger up as the page's \"Set logger / Delete datas\" does: the\n"
+    "family's settings and the computer's date and time, then deletes the\n"
+    "logger's data and prints its new status (the Duzaz: how its two exchanges\n"
+    "were acknowledged). It runs only with --yes. Switches not given keep the\n"
+    "logger's current values (read first). Without --start and --stop the\n"
+    "recording starts now and stops in 14 days.\n"
+    "\n"
+    "Family options, named after the page's controls:\n"
+    "  kvr410  --interval, --display, --t3t4, --t2f2, --start, --stop\n"
+    "  kvr420  --interval, --display\n"
+    "  hgx57s  --interval\n"
+    "  duzaz   none (the set-up sends the computer's clock)\n"
     "\n"
     "  --interval N(s|m|h)  measuring interval, N 1 to 60 seconds, minutes or\n"
-    "                       hours; the shortest the logger takes is 10s\n"
-    "                       (1s ... 9s become 10s)\n"
+    "                       hours (required where the family has it); the\n"
+    "                       shortest the KVR410 takes is 10s (1s ... 9s become\n"
+    "                       10s)\n"
     "  --display on|off     show the values in the logger's display\n"
     "  --t3t4 on|off        the external NTC sensors T3 and T4\n"
     "  --t2f2 on|off        the external probe T2 and F2\n"
     "  --start, --stop      start and stop times, start not after stop\n"
     "  --yes                go ahead: all data in the logger are deleted\n" REVODE_CLI_DEVICE_HELP
     "\n"
-    "Exit status: 0 done, 1 the port cannot be opened or no logger answers,\n"
-    "2 bad usage (also without --yes).",
+    "Exit status: 0 done, 1 the port cannot be opened or no logger answers\n"
+    "(the Duzaz: an exchange was not acknowledged), 2 bad usage (also without\n"
+    "--yes or with an option the family does not take).",
     RunSetup);
 
 } // namespace

@@ -29,13 +29,12 @@ QStringList Normalised(QStringList args) {
     return args;
 }
 
-// The file is written under a temporary name in its folder, then renamed.
-bool CanWrite(const QString& path) {
+} // namespace
+
+bool CanWriteFile(const QString& path) {
     const QFileInfo folder(QFileInfo(path).absolutePath());
     return folder.isDir() && folder.isWritable() && IsReplaceableTarget(path);
 }
-
-} // namespace
 
 DeviceCommand::DeviceCommand(QString name) : name_(std::move(name)) {}
 
@@ -85,12 +84,28 @@ std::optional<int> DeviceCommand::Offset(int& status) {
         status = Usage(args_->Error());
         return std::nullopt;
     }
+    if (offset && family_->ChannelBlocks() == 0) {
+        status = Usage(QStringLiteral("the %1 logger has no channel offset").arg(family_->Name()));
+        return std::nullopt;
+    }
     if (offset && (*offset < 0 || *offset >= family_->ChannelBlocks())) {
         status = Usage(QStringLiteral("--offset must be a channel block 0 to %1")
                            .arg(family_->ChannelBlocks() - 1));
         return std::nullopt;
     }
     return int(offset.value_or(0));
+}
+
+std::optional<int> DeviceCommand::OnlyTaken(const QStringList& options,
+                                            const QStringList& taken) const {
+    for (const QString& option : options) {
+        if (args_->Has(option) && !taken.contains(option))
+            return Usage(QStringLiteral("the %1 logger takes no %2 (it takes: %3)")
+                             .arg(family_->Name(), option,
+                                  taken.isEmpty() ? QStringLiteral("no options")
+                                                  : taken.join(QStringLiteral(", "))));
+    }
+    return std::nullopt;
 }
 
 std::optional<double> ParseDate(const QString& text, bool withMinutes) {
@@ -123,7 +138,7 @@ std::unique_ptr<cFile> TargetDocument(const cAppSettings& settings, int loggerTy
         status = InputError(QStringLiteral("cannot read the data file %1").arg(path));
         return nullptr;
     }
-    if (!CanWrite(path)) {
+    if (!CanWriteFile(path)) {
         status = WriteError(path);
         return nullptr;
     }

@@ -46,6 +46,9 @@ public:
     // --offset K: 0 when absent; nullopt (usage error printed in `status`)
     // when it is not one of the family's channel blocks.
     std::optional<int> Offset(int& status);
+    // A usage error when one of `options` is given that the family does not
+    // take (`taken`), naming those it takes.
+    std::optional<int> OnlyTaken(const QStringList& options, const QStringList& taken) const;
 
 private:
     QString name_;
@@ -64,6 +67,10 @@ std::optional<double> ParseDate(const QString& text, bool withMinutes);
 // appended unless it contains it, as saving does.
 QString DataFilePath(const QString& out);
 
+// Whether a file can be written at path (a temporary name in its folder,
+// then renamed).
+bool CanWriteFile(const QString& path);
+
 // The document the rows go into: with `append` the data file at path (which
 // must exist), else a new document from the family's standard template (an
 // empty one when the template is missing). Before any logger is touched it
@@ -80,7 +87,7 @@ int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QStri
 
 // Help text shared by the device commands.
 #define REVODE_CLI_DEVICE_HELP                                                                     \
-    "  --logger FAMILY  the logger family: kvr410\n"                                               \
+    "  --logger FAMILY  the logger family: kvr410, kvr420, hgx57s or duzaz\n"                      \
     "  --port PORT      the port: \"USB\", \"COMn\" (mapped by [Ports] of the\n"                   \
     "                   settings) or a device path; default CommPortName\n"                        \
     "  --verbose        show the status texts on standard error\n"                                 \

@@ -2,7 +2,10 @@
 // entry here and one DeviceFamily<Name>.cpp.
 #include "DeviceFamily.h"
 
+#include "DeviceFamilyDuzaz.h"
+#include "DeviceFamilyHGX57S.h"
 #include "DeviceFamilyKVR410.h"
+#include "DeviceFamilyKVR420.h"
 
 #include "document/LoggerTypes.h"
 
@@ -17,6 +20,9 @@ const std::vector<std::unique_ptr<DeviceFamily>>& Families() {
     static const std::vector<std::unique_ptr<DeviceFamily>> families = [] {
         std::vector<std::unique_ptr<DeviceFamily>> list;
         list.push_back(std::make_unique<cKVR410Family>());
+        list.push_back(std::make_unique<cKVR420Family>());
+        list.push_back(std::make_unique<cHGX57SFamily>());
+        list.push_back(std::make_unique<cDuzazFamily>());
         return list;
     }();
     return families;

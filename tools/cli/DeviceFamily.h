@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 
 class cAppSettings;
@@ -27,12 +28,15 @@ struct DeviceSession {
     cSerial& serial;
     cConsoleLoggerUi& ui;
     QString port;
+    // Where a family whose read-out gives raw bytes writes them (read -o).
+    QString rawPath = QString();
 };
 
 struct ReadOutcome {
     cReadOut rows;   // empty when nothing was read or decoded
     QString rawFile; // the received bytes kept because they gave no rows
     bool cancelled = false;
+    std::size_t rawBytes = 0; // bytes written to rawFile by a raw read-out
 };
 
 // The set-up options; what is not given keeps the logger's current value.
@@ -68,8 +72,17 @@ public:
     virtual QString Name() const = 0;
     // The family's LoggerType (its standard template, its rows' family).
     virtual int LoggerType() const = 0;
-    // Channel blocks --offset chooses from (0 .. ChannelBlocks() - 1).
+    // Channel blocks --offset chooses from (0 .. ChannelBlocks() - 1); 0 for
+    // a family without a channel offset.
     virtual int ChannelBlocks() const = 0;
+    // The options of `setup` and `decode` the family takes, named after its
+    // page's controls (the commands refuse the others). A family without
+    // decode options has nothing to decode.
+    virtual QStringList SetupOptions() const { return {QStringLiteral("--interval")}; }
+    virtual QStringList DecodeOptions() const { return {}; }
+    // True when the read-out gives the logger's bytes as they came (written
+    // to DeviceSession::rawPath), not rows.
+    virtual bool ReadsRawStream() const { return false; }
 
     // Status lines to the memo; false when the port could not be opened or
     // no logger answered.

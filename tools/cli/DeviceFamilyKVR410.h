@@ -1,23 +1,15 @@
-// The KVR410 for the device commands, over its driver: the job the page
-// would fill in, taken from the settings and the options instead.
+// The KVR410 for the device commands: its offset blocks of seven channels,
+// the set-up's sensor switches, display and start/stop times, the decoding's
+// configuration and header date.
 #pragma once
 
-#include "DeviceFamily.h"
+#include "DeviceFamilyAscii.h"
 
 namespace cli {
 
-class cKVR410Family final : public DeviceFamily {
+class cKVR410Family final : public cAsciiDeviceFamily {
 public:
-    QString Name() const override { return QStringLiteral("kvr410"); }
-    int LoggerType() const override;
-    int ChannelBlocks() const override;
-
-    bool Status(DeviceSession& session) const override;
-    ReadOutcome Read(DeviceSession& session, int offset) const override;
-    bool DeleteMemory(DeviceSession& session) const override;
-    QString CheckSetup(const SetupRequest& request) const override;
-    bool Setup(DeviceSession& session, const SetupRequest& request) const override;
-    DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const override;
+    cKVR410Family();
 };
 
 } // namespace cli

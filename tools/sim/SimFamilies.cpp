@@ -1,11 +1,15 @@
 #include "SimFamily.h"
 
+#include "SimDuzaz.h"
+#include "SimHGX57S.h"
 #include "SimKVR410.h"
+#include "SimKVR420.h"
 
 namespace sim {
 
 const std::vector<SimFamily>& SimFamilies() {
-    static const std::vector<SimFamily> families{KVR410Family()};
+    static const std::vector<SimFamily> families{KVR410Family(), KVR420Family(), HGX57SFamily(),
+                                                 DuzazFamily()};
     return families;
 }
 

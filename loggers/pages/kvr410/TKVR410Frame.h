@@ -1,24 +1,16 @@
-// The KVR410 page (mKVR410Frame, LoggerType 0): port, read-out with the
-// channel offset, the logger settings with status and set-up, start and stop
-// pickers, the sensor area and the two service buttons behind the key chord.
-// Every button runs its driver operation on the worker thread.
+// The KVR410 page (mKVR410Frame, LoggerType 0): the ASCII-family page with
+// the channel offset, the display and sensor switches, start and stop
+// pickers, the sensor area (T1/F1, T2/F2, T3/T4) and the two service buttons
+// behind the key chord. Every button runs its driver operation on the worker
+// thread.
 #pragma once
 
-#include "loggers/kvr410/cKVR410Driver.h"
-#include "loggers/kvr410/cKVR410Sensors.h"
-#include "loggers/pages/TLoggerFrame.h"
+#include "loggers/pages/ascii/TAsciiLoggerFrame.h"
 
-class QCheckBox;
-class QComboBox;
 class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QPushButton;
 class QTimeEdit;
-class TKVR410SensorArea;
-class TPortComboBox;
 
-class TKVR410Frame : public TLoggerFrame {
+class TKVR410Frame : public TAsciiLoggerFrame {
     Q_OBJECT
 
 public:
@@ -26,52 +18,21 @@ public:
 
     void Init(const LoggerBinding& binding) override;
     void SetLanguage(int language) override;
-    bool ReadData() override;
 
-    // Button handlers.
-    void mReadLoggerStatusButtonClick();
-    void mSetLoggerButtonClick();
-    void mReadLoggerDatasButtonClick();
-    void mResetLoggerButtonClick();
-    void mTestLCDButtonClick();
-    void mReadSensorStatusButtonClick();
-
-    // The controls as the set-up sends them and the status shows them.
-    kvr410::LoggerSetup CurrentSetup() const;
-    void ShowSetup(const kvr410::LoggerSetup& setup);
+    ascii::LoggerSetup CurrentSetup() const override;
+    void ShowSetup(const ascii::LoggerSetup& setup) override;
 
 protected:
-    void ServiceChord(int letter) override;
+    PageSettings ReadPageSettings() const override;
+    std::unique_ptr<ascii::cAsciiSensors> MakeSensors(cSerial& serial) override;
+    void ShowReadOutSetup(const ascii::LoggerSetup& setup) override;
 
 private:
-    void CreateControls();
-    QWidget* CreatePortRow();
-    QGroupBox* CreateLoggerGroup();
     QGroupBox* CreateStartStopBox();
-    kvr410::Job CurrentJob() const;
     void KeepStartBeforeStop(bool startChanged);
-    void RunStatusOperation(bool setUp);
-    void CalibrateTemperature(kvr410::TemperatureSensor sensor);
-    void CalibrateHumidity(kvr410::HumiditySensor sensor, int point);
-    void ResetHumidity(kvr410::HumiditySensor sensor);
-    void RunSensorOperation(
-        std::function<bool(kvr410::cKVR410Sensors&, const kvr410::Job&, kvr410::SensorReadings&)>
-            operation);
 
-    QLabel* mCommPortLabel = nullptr;
-    TPortComboBox* mCommPortComboBox = nullptr;
-    QPushButton* mReadLoggerDatasButton = nullptr;
-    QLabel* mOffsetLabel = nullptr;
-    QComboBox* mOffsetComboBox = nullptr;
-    QGroupBox* mLoggerGroupBox = nullptr;
-    QLabel* mIntervalLabel = nullptr;
-    QComboBox* mIntervalComboBox = nullptr;
-    QComboBox* mIntervalUnitsComboBox = nullptr;
-    QCheckBox* mDisplayValuesCheckBox = nullptr;
     QCheckBox* mT3T4ActiveCheckBox = nullptr;
     QCheckBox* mT2F2ActiveCheckBox = nullptr;
-    QPushButton* mSetLoggerButton = nullptr;
-    QPushButton* mReadLoggerStatusButton = nullptr;
     QGroupBox* mStartStopBox = nullptr;
     QLabel* mStartLabel = nullptr;
     QLabel* mStopLabel = nullptr;
@@ -79,7 +40,4 @@ private:
     QTimeEdit* mStartTime = nullptr;
     QDateEdit* mStopDate = nullptr;
     QTimeEdit* mStopTime = nullptr;
-    TKVR410SensorArea* mSensorGroupBox = nullptr;
-    QPushButton* mResetLoggerButton = nullptr;
-    QPushButton* mTestLCDButton = nullptr;
 };

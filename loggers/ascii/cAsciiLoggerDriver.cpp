@@ -1,29 +1,24 @@
-#include "loggers/kvr410/cKVR410Driver.h"
+#include "loggers/ascii/cAsciiLoggerDriver.h"
 
 #include "common/base/DayTime.h"
 #include "loggers/LoggerMessages.h"
 #include "loggers/LoggerUi.h"
 #include "loggers/RawStreamFile.h"
 #include "loggers/SerialPortOpening.h"
+#include "loggers/ascii/AsciiProtocol.h"
 #include "loggers/ascii/AsciiText.h"
 #include "loggers/ascii/cAsciiExchange.h"
-#include "loggers/kvr410/KVR410Protocol.h"
-#include "loggers/kvr410/KVR410Stream.h"
 #include "transport/cSerial.h"
 
 #include <cmath>
 #include <optional>
 
-namespace kvr410 {
+namespace ascii {
 
-using ascii::LeadingInt;
 using loggermessages::Pick;
 
 namespace {
 
-constexpr const char* FamilyName = "KVR410";
-// Replies shorter than this to the version request mean no logger.
-constexpr int MinimumVersionReply = 2;
 // Read-out: blocks of the stream, the first ones read whatever they bring.
 constexpr std::size_t StreamBlockBytes = 1024;
 constexpr int UnconditionalBlocks = 4;
@@ -37,9 +32,7 @@ constexpr int LastLoggerYear = 2050;
 constexpr int DefaultStopDays = 14;
 constexpr std::uint32_t ServiceWaitMs = 300;
 
-// Delays of the exchanges.
-constexpr std::uint32_t PickerDelayMs = 100;
-constexpr std::uint32_t StatusDelayMs = 150;
+// Delays of the set-up's exchanges.
 constexpr std::uint32_t ConfigurationDelayMs = 500;
 constexpr std::uint32_t SetupDelayMs = 400;
 
@@ -137,19 +130,31 @@ QString CancelledText(int language) {
 
 } // namespace
 
-cKVR410Driver::cKVR410Driver(cSerial& serial, LoggerUi& ui) : serial_(serial), ui_(ui) {}
+cAsciiLoggerDriver::cAsciiLoggerDriver(const FamilyTable& family, cSerial& serial, LoggerUi& ui)
+    : family_(family), serial_(serial), ui_(ui) {}
 
-bool cKVR410Driver::OpenPort(const Job& job) {
-    return OpenLoggerPort(serial_, ui_, {job.port, QString::fromLatin1(LineMode), job.language});
+bool cAsciiLoggerDriver::OpenPort(const Job& job) {
+    PortRequest request{job.port, QString::fromLatin1(LineMode), job.language};
+    request.failureTurnsMemoRed = family_.memoColours;
+    return OpenLoggerPort(serial_, ui_, request);
 }
 
-void cKVR410Driver::Finish() {
+void cAsciiLoggerDriver::Finish() {
     serial_.Close();
     ui_.SetStatusText(QStringLiteral(" "));
 }
 
-std::optional<int> cKVR410Driver::ReadVersion(ascii::cAsciiExchange& line, std::uint32_t delayMs) {
-    const QByteArray reply = line.Exchange(VersionRequest, delayMs);
+void cAsciiLoggerDriver::MemoNormal() {
+    if (family_.memoColours)
+        ui_.SetMemoColour(LoggerUi::MemoColour::Normal);
+}
+
+QByteArray cAsciiLoggerDriver::VersionRequest() const {
+    return QByteArray(family_.versionRequest.data(), qsizetype(family_.versionRequest.size()));
+}
+
+std::optional<int> cAsciiLoggerDriver::ReadVersion(cAsciiExchange& line, std::uint32_t delayMs) {
+    const QByteArray reply = line.Exchange(VersionRequest(), delayMs);
     if (reply.size() < MinimumVersionReply)
         return std::nullopt;
     return LeadingInt(reply);
@@ -157,54 +162,110 @@ std::optional<int> cKVR410Driver::ReadVersion(ascii::cAsciiExchange& line, std::
 
 // ---- Status ----
 
-bool cKVR410Driver::ReadStatus(const Job& job, LoggerSetup& setup) {
+bool cAsciiLoggerDriver::ReadStatus(const Job& job, LoggerSetup& setup) {
+    MemoNormal();
     if (!OpenPort(job))
         return false;
     ui_.SetStatusText(loggermessages::ReadingStatus(job.language));
     ui_.ClearMemo();
-    ascii::cAsciiExchange line(serial_);
-    ui_.AddMemoLine(ascii::ReplyText(line.Exchange(Greeting)));
-    const QByteArray version = line.Exchange(VersionRequest);
-    ui_.AddMemoLine(QStringLiteral("Version ") + ascii::ReplyText(version));
-    if (version.size() < MinimumVersionReply) {
-        ui_.ClearMemo();
-        ui_.AddMemoLine(loggermessages::StatusNotRead(job.language));
-        ui_.SetStatusText(QString());
-        serial_.Close();
-        return false;
+    cAsciiExchange line(serial_);
+    for (const TimedStep& step : family_.status) {
+        if (step.step != StatusStep::Version) {
+            RunStatusStep(line, step, job, setup);
+            continue;
+        }
+        const QByteArray version = line.Exchange(VersionRequest(), step.delayMs);
+        ui_.AddMemoLine(QStringLiteral("Version ") + ReplyText(version));
+        if (VersionMissing(version, job))
+            return false;
+        if (family_.startStopVersion > 0)
+            setup.startStopVisible = LeadingInt(version) >= family_.startStopVersion;
     }
-    setup.startStopVisible = LeadingInt(version) >= StartStopVersion;
-    ReadSettings(line, job, setup);
     Finish();
+    MemoNormal();
     return true;
 }
 
-void cKVR410Driver::ReadSettings(ascii::cAsciiExchange& line, const Job& job, LoggerSetup& setup) {
+// A reply too short to be a version: the failure lines, the port closed.
+bool cAsciiLoggerDriver::VersionMissing(const QByteArray& reply, const Job& job) {
+    if (reply.size() >= MinimumVersionReply)
+        return false;
+    if (family_.memoColours)
+        ui_.SetMemoColour(LoggerUi::MemoColour::Error);
+    ui_.ClearMemo();
+    ui_.AddMemoLine(loggermessages::StatusNotRead(job.language));
+    ui_.SetStatusText(QString());
+    serial_.Close();
+    return true;
+}
+
+void cAsciiLoggerDriver::RunStatusStep(cAsciiExchange& line, const TimedStep& step, const Job& job,
+                                       LoggerSetup& setup) {
     const int language = job.language;
-    const QByteArray interval = line.Exchange(IntervalRequest);
-    setup.intervalItem = LeadingInt(interval) - 1;
-    if (const int unit = UnitOfReply(interval); unit >= 0)
-        setup.unitItem = unit;
-    if (setup.startStopVisible)
-        ReadPickers(line, setup);
     const auto memoLine = [&](const char* german, const char* english, const QByteArray& reply) {
-        ui_.AddMemoLine(Pick(language, german, english) + ascii::ReplyText(reply));
+        ui_.AddMemoLine(Pick(language, german, english) + ReplyText(reply));
     };
-    memoLine("Datum ", "Date ", line.Exchange(DateRequest, StatusDelayMs));
-    memoLine("Zeit ", "Time ", line.Exchange(TimeRequest, StatusDelayMs));
-    const int display = LeadingInt(line.Exchange(DisplayRequest, StatusDelayMs));
-    setup.displayValues = (display & DisplayHiddenBit) == 0;
-    const int battery = LeadingInt(line.Exchange(BatteryRequest, StatusDelayMs));
-    ui_.AddMemoLine(Pick(language, "Batterie ", "Battery ") + ((battery & BatteryEmptyBit)
-                                                                   ? Pick(language, "leer", "empty")
-                                                                   : QStringLiteral("normal")));
-    const int configuration = LeadingInt(line.Exchange(ConfigurationRequest, StatusDelayMs));
-    setup.ntcActive = (configuration & NtcActiveBit) != 0;
-    setup.probeActive = (configuration & ProbeActiveBit) != 0;
-    const int used = LeadingInt(line.Exchange(UsedMemoryRequest, StatusDelayMs));
-    ui_.AddMemoLine(Pick(language, "Belegter Speicher ", "Used memory ") +
-                    QString::number(qint64(used) * MemoryBlockBytes));
-    const QByteArray totalReply = line.Exchange(TotalMemoryRequest, StatusDelayMs);
+    const auto number = [&](const QByteArray& request) {
+        return LeadingInt(line.Exchange(request, step.delayMs));
+    };
+    switch (step.step) {
+    case StatusStep::Greeting:
+        ui_.AddMemoLine(ReplyText(line.Exchange(Greeting, step.delayMs)));
+        break;
+    case StatusStep::Interval: {
+        const QByteArray interval = line.Exchange(IntervalRequest, step.delayMs);
+        setup.intervalItem = LeadingInt(interval) - 1;
+        if (const int unit = UnitOfReply(interval); unit >= 0)
+            setup.unitItem = unit;
+        break;
+    }
+    case StatusStep::StartStop:
+        if (setup.startStopVisible)
+            ReadPickers(line, step.delayMs, setup);
+        break;
+    case StatusStep::Date:
+        memoLine("Datum ", "Date ", line.Exchange(DateRequest, step.delayMs));
+        break;
+    case StatusStep::Time:
+        memoLine("Zeit ", "Time ", line.Exchange(TimeRequest, step.delayMs));
+        break;
+    case StatusStep::Display:
+        setup.displayValues = (number(DisplayRequest) & DisplayHiddenBit) == 0;
+        break;
+    case StatusStep::Battery:
+        ui_.AddMemoLine(Pick(language, "Batterie ", "Battery ") +
+                        ((number(BatteryRequest) & BatteryEmptyBit)
+                             ? Pick(language, "leer", "empty")
+                             : QStringLiteral("normal")));
+        break;
+    case StatusStep::Configuration: {
+        const int configuration = number(ConfigurationRequest);
+        setup.ntcActive = (configuration & NtcActiveBit) != 0;
+        setup.probeActive = (configuration & ProbeActiveBit) != 0;
+        break;
+    }
+    case StatusStep::UsedMemory:
+        ui_.AddMemoLine(Pick(language, "Belegter Speicher ", "Used memory ") +
+                        QString::number(qint64(number(UsedMemoryRequest)) * MemoryBlockBytes));
+        break;
+    case StatusStep::TotalMemory:
+        ReadTotalMemory(line, step.delayMs, language);
+        break;
+    case StatusStep::Version:
+        break; // handled by ReadStatus: it may end the operation
+    }
+}
+
+// Start and stop times; a reply that is no valid date or time skips the rest.
+void cAsciiLoggerDriver::ReadPickers(cAsciiExchange& line, std::uint32_t delayMs,
+                                     LoggerSetup& setup) {
+    if (ApplyPicker(ParsePicker(line.Exchange(StartRequest, delayMs)), setup.start))
+        ApplyPicker(ParsePicker(line.Exchange(StopRequest, delayMs)), setup.stop);
+}
+
+void cAsciiLoggerDriver::ReadTotalMemory(cAsciiExchange& line, std::uint32_t delayMs,
+                                         int language) {
+    const QByteArray totalReply = line.Exchange(TotalMemoryRequest, delayMs);
     qint64 total = qint64(LeadingInt(totalReply)) * MemoryBlockBytes;
     if (totalReply.size() == SmallTotalReplyLength && total == 0)
         total = SmallTotalBytes;
@@ -212,59 +273,68 @@ void cKVR410Driver::ReadSettings(ascii::cAsciiExchange& line, const Job& job, Lo
                     QString::number(total));
 }
 
-// Start and stop times; a reply that is no valid date or time skips the rest.
-bool cKVR410Driver::ReadPickers(ascii::cAsciiExchange& line, LoggerSetup& setup) {
-    if (!ApplyPicker(ParsePicker(line.Exchange(StartRequest, PickerDelayMs)), setup.start))
-        return false;
-    return ApplyPicker(ParsePicker(line.Exchange(StopRequest, PickerDelayMs)), setup.stop);
-}
-
 // ---- Set-up ----
 
-bool cKVR410Driver::SetLogger(const Job& job, LoggerSetup& setup) {
+bool cAsciiLoggerDriver::SetLogger(const Job& job, LoggerSetup& setup) {
     const int language = job.language;
-    ui_.SetStatusText(
-        Pick(language, "Datenloggerversion wird geprüft", "Reading data logger version"));
-    if (!OpenPort(job))
+    MemoNormal();
+    if (family_.versionBeforeSetUp && !CheckVersionFirst(job, setup))
         return false;
-    ascii::cAsciiExchange line(serial_);
-    const std::optional<int> version = ReadVersion(line, 0);
-    if (!version) {
-        ui_.ClearMemo();
-        ui_.AddMemoLine(loggermessages::VersionNotRead(language));
-        ui_.SetStatusText(QString());
-        serial_.Close();
-        return false;
-    }
-    const bool startStop = *version >= StartStopVersion;
-    if (startStop && !setup.startStopVisible) {
-        setup.start = job.now;
-        setup.stop = job.now + DefaultStopDays;
-    }
-    setup.startStopVisible = startStop;
-    serial_.Close();
     if (!ui_.Ask(loggermessages::SetUpTitle(language), loggermessages::SetUpQuestion(language),
                  true))
         return false;
     if (!OpenPort(job))
         return false;
     ui_.SetStatusText(loggermessages::SettingUp(language));
+    cAsciiExchange line(serial_);
     WriteSetup(line, job, setup);
     Finish();
+    MemoNormal();
     ReadStatus(job, setup);
     return true;
 }
 
-void cKVR410Driver::WriteSetup(ascii::cAsciiExchange& line, const Job& job,
-                               const LoggerSetup& setup) {
-    line.Exchange(ConfigurationCommand(ConfigurationWord(setup.ntcActive, setup.probeActive)),
-                  ConfigurationDelayMs);
-    line.Exchange(DisplayCommand(setup.displayValues), SetupDelayMs);
-    line.Exchange(IntervalCommand(setup.intervalItem, setup.unitItem), SetupDelayMs);
+// The version request before the question: no logger, no question; start
+// and stop times are preset when they appear.
+bool cAsciiLoggerDriver::CheckVersionFirst(const Job& job, LoggerSetup& setup) {
+    ui_.SetStatusText(
+        Pick(job.language, "Datenloggerversion wird geprüft", "Reading data logger version"));
+    if (!OpenPort(job))
+        return false;
+    cAsciiExchange line(serial_);
+    const std::optional<int> version = ReadVersion(line, 0);
+    if (!version) {
+        ui_.ClearMemo();
+        ui_.AddMemoLine(loggermessages::VersionNotRead(job.language));
+        ui_.SetStatusText(QString());
+        serial_.Close();
+        return false;
+    }
+    const bool startStop = family_.startStopVersion > 0 && *version >= family_.startStopVersion;
+    if (startStop && !setup.startStopVisible) {
+        setup.start = job.now;
+        setup.stop = job.now + DefaultStopDays;
+    }
+    setup.startStopVisible = startStop;
+    serial_.Close();
+    return true;
+}
+
+void cAsciiLoggerDriver::WriteSetup(cAsciiExchange& line, const Job& job,
+                                    const LoggerSetup& setup) {
+    const int configuration = family_.configurationWord >= 0
+                                  ? family_.configurationWord
+                                  : ConfigurationWord(setup.ntcActive, setup.probeActive);
+    line.Exchange(ConfigurationCommand(configuration), ConfigurationDelayMs);
+    if (family_.writesDisplay)
+        line.Exchange(DisplayCommand(setup.displayValues), SetupDelayMs);
+    line.Exchange(
+        IntervalCommand(setup.intervalItem, setup.unitItem, family_.minimumIntervalSeconds),
+        SetupDelayMs);
     const double now = job.now; // one moment for date and time
     line.Exchange(DateCommand(now), SetupDelayMs);
     line.Exchange(TimeCommand(now), SetupDelayMs);
-    if (setup.startStopVisible) {
+    if (family_.startStopVersion > 0 && setup.startStopVisible) {
         line.Exchange(StartStopPrefix, SetupDelayMs);
         line.Exchange(StartCommand(setup.start), SetupDelayMs);
         line.Exchange(StopCommand(setup.stop), SetupDelayMs);
@@ -274,33 +344,43 @@ void cKVR410Driver::WriteSetup(ascii::cAsciiExchange& line, const Job& job,
 
 // ---- Read-out ----
 
-void cKVR410Driver::ReadOutFailed(const Job& job) {
+void cAsciiLoggerDriver::ReadOutFailed(const Job& job) {
     serial_.Close();
+    if (family_.memoColours)
+        ui_.SetMemoColour(LoggerUi::MemoColour::Error);
     ui_.ClearMemo();
     ui_.AddMemoLine(loggermessages::StatusNotRead(job.language));
     ui_.SetStatusText(loggermessages::ReadOutFailed(job.language));
 }
 
-ReadOutResult cKVR410Driver::ReadData(const Job& job, LoggerSetup& setup) {
+ReadOutResult cAsciiLoggerDriver::ReadData(const Job& job, LoggerSetup& setup) {
     ReadOutResult result;
+    MemoNormal();
     if (!OpenPort(job))
         return result;
     ui_.SetStatusText(loggermessages::ReadingData(job.language));
-    ascii::cAsciiExchange line(serial_);
-    const std::optional<int> version = ReadVersion(line, StatusDelayMs);
+    cAsciiExchange line(serial_);
+    const ReadOutDelays& delays = family_.readOut;
+    const std::optional<int> version = ReadVersion(line, delays.versionMs);
     if (!version) {
         ReadOutFailed(job);
         return result;
     }
-    setup.startStopVisible = *version >= StartStopVersion;
-    const int intervalSeconds = IntervalSeconds(line.Exchange(IntervalRequest, StatusDelayMs));
-    const std::optional<double> loggerDate = LoggerDate(line.Exchange(DateRequest, StatusDelayMs));
-    if (intervalSeconds == 0 || !loggerDate) {
+    if (family_.startStopVersion > 0)
+        setup.startStopVisible = *version >= family_.startStopVersion;
+    StreamFacts facts;
+    facts.intervalSeconds = IntervalSeconds(line.Exchange(IntervalRequest, delays.intervalMs));
+    const std::optional<double> loggerDate = LoggerDate(line.Exchange(DateRequest, delays.dateMs));
+    if (facts.intervalSeconds == 0 || !loggerDate) {
         ReadOutFailed(job);
         return result;
     }
     result.loggerAnswered = true;
-    const int configuration = LeadingInt(line.Exchange(ConfigurationRequest)) & ConfigurationMask;
+    facts.loggerDate = *loggerDate;
+    facts.startStop = setup.startStopVisible;
+    facts.channelBase = family_.channelsPerBlock * job.offsetIndex;
+    if (family_.readsConfiguration)
+        facts.configuration = LeadingInt(line.Exchange(ConfigurationRequest)) & ConfigurationMask;
     if (job.highDataRate) {
         line.Exchange(FastLine);
         serial_.SetBaudRate(FastBaud);
@@ -312,20 +392,19 @@ ReadOutResult cKVR410Driver::ReadData(const Job& job, LoggerSetup& setup) {
         line.Exchange(SlowLine);
         serial_.SetBaudRate(SlowBaud);
     }
-    if (result.cancelled) {
+    if (result.cancelled)
         ui_.AddMemoLine(CancelledText(job.language));
-    } else {
-        DecodeAndKeep(stream, job, *loggerDate, configuration, intervalSeconds,
-                      setup.startStopVisible, result);
-    }
+    else
+        DecodeAndKeep(stream, job, facts, result);
     serial_.Purge();
     Finish();
+    MemoNormal();
     return result;
 }
 
 // Sends the read command and collects blocks until one brings nothing after
 // the first four, or the raw buffer is full. False when the user cancelled.
-bool cKVR410Driver::ReadStream(ascii::cAsciiExchange& line, const Job& job, QByteArray& stream) {
+bool cAsciiLoggerDriver::ReadStream(cAsciiExchange& line, const Job& job, QByteArray& stream) {
     serial_.Purge();
     line.Send(ReadMemory);
     stream.reserve(qsizetype(StreamBlockBytes) * UnconditionalBlocks);
@@ -349,16 +428,13 @@ bool cKVR410Driver::ReadStream(ascii::cAsciiExchange& line, const Job& job, QByt
     }
 }
 
-void cKVR410Driver::DecodeAndKeep(const QByteArray& stream, const Job& job, double loggerDate,
-                                  int configuration, int intervalSeconds, bool startStop,
-                                  ReadOutResult& result) {
-    ascii::cAsciiExchange line(serial_);
+void cAsciiLoggerDriver::DecodeAndKeep(const QByteArray& stream, const Job& job,
+                                       const StreamFacts& facts, ReadOutResult& result) {
+    cAsciiExchange line(serial_);
     if (std::size_t(stream.size()) >= MinimumStreamBytes) {
-        const StreamFacts facts{loggerDate, configuration, intervalSeconds, startStop,
-                                ChannelsPerLogger * job.offsetIndex};
         DecodedStream decoded = DecodeStream(
             {reinterpret_cast<const std::uint8_t*>(stream.constData()), std::size_t(stream.size())},
-            facts);
+            facts, *family_.stream);
         if (decoded.recordsCut)
             ui_.AddMemoLine(RecordsCutText(job.language));
         result.rows = std::move(decoded.rows);
@@ -367,22 +443,23 @@ void cKVR410Driver::DecodeAndKeep(const QByteArray& stream, const Job& job, doub
         result.deleteConfirmed = ui_.Ask(loggermessages::DeleteTitle(job.language),
                                          loggermessages::DeleteQuestion(job.language), false);
         if (result.deleteConfirmed)
-            line.Exchange(DeleteData);
+            line.Exchange(DeleteData, family_.deleteDelayMs);
         return;
     }
     ui_.AddMemoLine(NoRowsText(job.language));
     if (stream.isEmpty())
         return;
-    result.rawFile = KeepRawStream(job.rawFolder, QString::fromLatin1(FamilyName), job.now, stream);
+    result.rawFile =
+        KeepRawStream(job.rawFolder, QString::fromLatin1(family_.name), job.now, stream);
     if (!result.rawFile.isEmpty())
         ui_.AddMemoLine(RawKeptText(job.language, result.rawFile));
 }
 
-bool cKVR410Driver::DeleteMemory(const Job& job) {
+bool cAsciiLoggerDriver::DeleteMemory(const Job& job) {
     if (!OpenPort(job))
         return false;
-    ascii::cAsciiExchange line(serial_);
-    if (!ReadVersion(line, StatusDelayMs)) {
+    cAsciiExchange line(serial_);
+    if (!ReadVersion(line, family_.readOut.versionMs)) {
         ui_.ClearMemo();
         ui_.AddMemoLine(loggermessages::VersionNotRead(job.language));
         serial_.Close();
@@ -396,7 +473,7 @@ bool cKVR410Driver::DeleteMemory(const Job& job) {
 
 // ---- Service ----
 
-bool cKVR410Driver::SendService(const Job& job, const QByteArray& command) {
+bool cAsciiLoggerDriver::SendService(const Job& job, const QByteArray& command) {
     if (!OpenPort(job))
         return false;
     serial_.Write(command.constData(), std::size_t(command.size()));
@@ -405,12 +482,12 @@ bool cKVR410Driver::SendService(const Job& job, const QByteArray& command) {
     return true;
 }
 
-bool cKVR410Driver::ResetLogger(const Job& job) {
-    return SendService(job, kvr410::ResetLogger);
+bool cAsciiLoggerDriver::ResetLogger(const Job& job) {
+    return SendService(job, ascii::ResetLogger);
 }
 
-bool cKVR410Driver::TestDisplay(const Job& job) {
-    return SendService(job, kvr410::TestDisplay);
+bool cAsciiLoggerDriver::TestDisplay(const Job& job) {
+    return SendService(job, ascii::TestDisplay);
 }
 
-} // namespace kvr410
+} // namespace ascii

@@ -1,11 +1,11 @@
-#include "loggers/kvr410/KVR410Protocol.h"
+#include "loggers/ascii/AsciiProtocol.h"
 
 #include "common/base/DayTime.h"
 #include "loggers/ascii/AsciiText.h"
 
 #include <algorithm>
 
-namespace kvr410 {
+namespace ascii {
 
 namespace {
 
@@ -16,33 +16,32 @@ int TwoDigitYear(int year) {
 
 QByteArray PickerCommand(char letter, double dayCount) {
     const daytime::DateTimeParts parts = daytime::Decode(dayCount);
-    return QByteArray(1, letter) + ascii::Format("%02d.%02d.%02d %02d:%02d:00\r", parts.day,
-                                                 parts.month, parts.year % 100, parts.hour,
-                                                 parts.minute);
+    return QByteArray(1, letter) + Format("%02d.%02d.%02d %02d:%02d:00\r", parts.day, parts.month,
+                                          parts.year % 100, parts.hour, parts.minute);
 }
 
 } // namespace
 
-QByteArray IntervalCommand(int item, int unit) {
+QByteArray IntervalCommand(int item, int unit, int minimumSeconds) {
     const int value = item + 1;
     switch (unit) {
     case Seconds:
-        return ascii::Format("I%02ds\r", std::max(value, MinimumIntervalSeconds));
+        return Format("I%02ds\r", std::max(value, minimumSeconds));
     case Minutes:
-        return ascii::Format("I%02dm\r", value);
+        return Format("I%02dm\r", value);
     default:
-        return ascii::Format("I%02dh\r", value);
+        return Format("I%02dh\r", value);
     }
 }
 
 QByteArray DateCommand(double dayCount) {
     const daytime::DateTimeParts parts = daytime::Decode(dayCount);
-    return ascii::Format("K%02d.%02d.%02d\r", parts.day, parts.month, TwoDigitYear(parts.year));
+    return Format("K%02d.%02d.%02d\r", parts.day, parts.month, TwoDigitYear(parts.year));
 }
 
 QByteArray TimeCommand(double dayCount) {
     const daytime::DateTimeParts parts = daytime::Decode(dayCount);
-    return ascii::Format("T%02d:%02d:%02d\r", parts.hour, parts.minute, parts.second);
+    return Format("T%02d:%02d:%02d\r", parts.hour, parts.minute, parts.second);
 }
 
 QByteArray StartCommand(double dayCount) {
@@ -54,11 +53,11 @@ QByteArray StopCommand(double dayCount) {
 }
 
 QByteArray ConfigurationCommand(int word) {
-    return ascii::Format("P7,%d\r", word);
+    return Format("P7,%d\r", word);
 }
 
 QByteArray DisplayCommand(bool showValues) {
-    return ascii::Format("P0,%d\r", showValues ? DisplayShown : DisplayHidden);
+    return Format("P0,%d\r", showValues ? DisplayShown : DisplayHidden);
 }
 
-} // namespace kvr410
+} // namespace ascii

@@ -1,5 +1,7 @@
-#include "loggers/pages/kvr410/TKVR410SensorArea.h"
+#include "loggers/pages/ascii/TSensorArea.h"
 #include "loggers/LoggerMessages.h"
+
+#include "common/NumberFormat.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -7,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using kvr410::HumiditySensor;
-using kvr410::TemperatureSensor;
+using ascii::HumiditySensor;
+using ascii::TemperatureSensor;
 
 using loggermessages::Pick;
 
@@ -38,46 +40,51 @@ QLabel* MakeLabel(QWidget* parent, const QString& name) {
     return label;
 }
 
+QString NameOf(TemperatureSensor sensor) {
+    return QStringLiteral("T%1").arg(int(sensor) + 1);
+}
+
+QString NameOf(HumiditySensor sensor) {
+    return QStringLiteral("F%1").arg(int(sensor) + 1);
+}
+
 } // namespace
 
-TKVR410SensorArea::TKVR410SensorArea(QWidget* parent) : QGroupBox(parent) {
+TSensorArea::TSensorArea(const std::vector<Group>& layout, QWidget* parent) : QGroupBox(parent) {
     setObjectName(QStringLiteral("mSensorGroupBox"));
-    auto* layout = new QVBoxLayout(this);
-    QGridLayout* grid = nullptr;
-
-    mT1F1GroupBox = MakeGroup("mT1F1GroupBox", grid);
-    temperatures_[0] = MakeTemperature(grid, 0, QStringLiteral("T1"), TemperatureSensor::T1);
-    humidities_[0] = MakeHumidity(grid, 1, QStringLiteral("F1"), HumiditySensor::F1);
-    mT2F2GroupBox = MakeGroup("mT2F2GroupBox", grid);
-    temperatures_[1] = MakeTemperature(grid, 0, QStringLiteral("T2"), TemperatureSensor::T2);
-    humidities_[1] = MakeHumidity(grid, 1, QStringLiteral("F2"), HumiditySensor::F2);
-    mT3T4GroupBox = MakeGroup("mT3T4GroupBox", grid);
-    temperatures_[2] = MakeTemperature(grid, 0, QStringLiteral("T3"), TemperatureSensor::T3);
-    temperatures_[3] = MakeTemperature(grid, 1, QStringLiteral("T4"), TemperatureSensor::T4);
-    for (QGroupBox* group : {mT1F1GroupBox, mT2F2GroupBox, mT3T4GroupBox})
-        layout->addWidget(group);
-
+    auto* column = new QVBoxLayout(this);
+    for (const Group& group : layout) {
+        QGridLayout* grid = nullptr;
+        QGroupBox* box = MakeGroup(group.name, grid);
+        int row = 0;
+        for (TemperatureSensor sensor : group.temperatures)
+            temperatures_[std::size_t(sensor)] = MakeTemperature(grid, row++, sensor);
+        for (HumiditySensor sensor : group.humidities) {
+            humidities_[std::size_t(sensor)] = MakeHumidity(grid, row, sensor);
+            row += 3; // two points and the reset
+        }
+        groups_.push_back({box, group.german, group.english});
+        column->addWidget(box);
+    }
     mReadSensorStatusButton = MakeButton(this, QStringLiteral("mReadSensorStatusButton"));
     connect(mReadSensorStatusButton, &QPushButton::clicked, this,
-            &TKVR410SensorArea::readStatusRequested);
-    layout->addWidget(mReadSensorStatusButton);
-    layout->addStretch();
+            &TSensorArea::readStatusRequested);
+    column->addWidget(mReadSensorStatusButton);
+    column->addStretch();
     SetVisibility(visibility_);
 }
 
-QGroupBox* TKVR410SensorArea::MakeGroup(const char* name, QGridLayout*& grid) {
+QGroupBox* TSensorArea::MakeGroup(const char* name, QGridLayout*& grid) {
     auto* group = new QGroupBox(this);
     group->setObjectName(QString::fromLatin1(name));
     grid = new QGridLayout(group);
     return group;
 }
 
-TKVR410SensorArea::TemperatureControls TKVR410SensorArea::MakeTemperature(QGridLayout* grid,
-                                                                          int row,
-                                                                          const QString& sensor,
-                                                                          TemperatureSensor id) {
+TSensorArea::TemperatureControls TSensorArea::MakeTemperature(QGridLayout* grid, int row,
+                                                              TemperatureSensor id) {
     QWidget* group = grid->parentWidget();
-    const QString m = QStringLiteral("m") + sensor;
+    const QString m = QStringLiteral("m") + NameOf(id);
     TemperatureControls c;
     c.actualLabel = MakeLabel(group, m + QStringLiteral("ActualLabel"));
     c.actual = MakeEdit(group, m + QStringLiteral("ActualEdit"), true);
@@ -95,11 +102,10 @@ TKVR410SensorArea::TemperatureControls TKVR410SensorArea::MakeTemperature(QGridL
     return c;
 }
 
-TKVR410SensorArea::HumidityControls TKVR410SensorArea::MakeHumidity(QGridLayout* grid, int row,
-                                                                    const QString& sensor,
-                                                                    HumiditySensor id) {
+TSensorArea::HumidityControls TSensorArea::MakeHumidity(QGridLayout* grid, int row,
+                                                        HumiditySensor id) {
     QWidget* group = grid->parentWidget();
-    const QString m = QStringLiteral("m") + sensor;
+    const QString m = QStringLiteral("m") + NameOf(id);
     HumidityControls c;
     c.actualLabel = MakeLabel(group, m + QStringLiteral("ActualLabel"));
     c.actual = MakeEdit(group, m + QStringLiteral("ActualEdit"), true);
@@ -125,14 +131,18 @@ TKVR410SensorArea::HumidityControls TKVR410SensorArea::MakeHumidity(QGridLayout*
     return c;
 }
 
-void TKVR410SensorArea::SetVisibility(const Visibility& visibility) {
+void TSensorArea::SetVisibility(const Visibility& visibility) {
     visibility_ = visibility;
     for (const TemperatureControls& c : temperatures_) {
+        if (!c.actual)
+            continue;
         c.desiredLabel->setVisible(visibility.temperatureCalibration);
         c.desired->setVisible(visibility.temperatureCalibration);
         c.calibrate->setVisible(visibility.temperatureCalibration);
     }
     for (const HumidityControls& c : humidities_) {
+        if (!c.actual)
+            continue;
         c.desiredLabel[1]->setVisible(visibility.secondHumidityPoint);
         c.desired[1]->setVisible(visibility.secondHumidityPoint);
         c.calibrate[1]->setVisible(visibility.secondHumidityPoint);
@@ -141,26 +151,29 @@ void TKVR410SensorArea::SetVisibility(const Visibility& visibility) {
     SetLanguage(language_); // some captions depend on the second point
 }
 
-void TKVR410SensorArea::SetLanguage(int language) {
+void TSensorArea::SetLanguage(int language) {
     language_ = language;
     const bool two = visibility_.secondHumidityPoint;
     setTitle(Pick(language, "Sensoreinstellungen", "Sensor settings"));
-    mT1F1GroupBox->setTitle(Pick(language, "T1 / F1 intern", "T1 / F1 internal"));
-    mT2F2GroupBox->setTitle(Pick(language, "T2 / F2 extern", "T2 / F2 external"));
-    mT3T4GroupBox->setTitle(Pick(language, "T3 / T4 intern", "T3 / T4 internal"));
+    for (const GroupControls& group : groups_)
+        group.box->setTitle(Pick(language, group.german, group.english));
     mReadSensorStatusButton->setText(
         Pick(language, "Status der Sensoren einlesen", "Read sensor status"));
-    for (int i = 0; i < 4; ++i) {
-        const QString t = QStringLiteral("T%1").arg(i + 1);
-        const TemperatureControls& c = temperatures_[std::size_t(i)];
+    for (std::size_t i = 0; i < temperatures_.size(); ++i) {
+        const TemperatureControls& c = temperatures_[i];
+        if (!c.actual)
+            continue;
+        const QString t = NameOf(TemperatureSensor(i));
         c.actualLabel->setText(t + Pick(language, " Ist", " actual"));
         c.desiredLabel->setText(t + Pick(language, " Soll", " desired"));
         c.calibrate->setText(language == 0 ? t + QStringLiteral(" kalibrieren")
                                            : QStringLiteral("Calibrate ") + t);
     }
-    for (int i = 0; i < 2; ++i) {
-        const QString f = QStringLiteral("F%1").arg(i + 1);
-        const HumidityControls& c = humidities_[std::size_t(i)];
+    for (std::size_t i = 0; i < humidities_.size(); ++i) {
+        const HumidityControls& c = humidities_[i];
+        if (!c.actual)
+            continue;
+        const QString f = NameOf(HumiditySensor(i));
         c.actualLabel->setText(f + Pick(language, " Ist", " actual"));
         c.desiredLabel[0]->setText(f + Pick(language, " Soll", " desired") +
                                    (two ? QStringLiteral(" (P1)") : QString()));
@@ -178,10 +191,10 @@ void TKVR410SensorArea::SetLanguage(int language) {
     }
 }
 
-void TKVR410SensorArea::ShowReadings(const kvr410::SensorReadings& readings) {
+void TSensorArea::ShowReadings(const ascii::SensorReadings& readings) {
     const auto show = [](QLineEdit* edit, const std::optional<double>& value) {
-        if (value)
-            edit->setText(kvr410::ReadingText(*value));
+        if (edit && value)
+            edit->setText(ascii::ReadingText(*value));
     };
     show(temperatures_[0].actual, readings.t1);
     show(temperatures_[1].actual, readings.t2);
@@ -191,34 +204,49 @@ void TKVR410SensorArea::ShowReadings(const kvr410::SensorReadings& readings) {
     show(humidities_[1].actual, readings.f2);
 }
 
-const TKVR410SensorArea::TemperatureControls&
-TKVR410SensorArea::Temperature(TemperatureSensor sensor) const {
+ascii::SensorReadings TSensorArea::ShownReadings() const {
+    const auto shown = [](QLineEdit* edit) -> std::optional<double> {
+        return edit ? ParseNumber(edit->text().trimmed(), DecimalSeparator()) : std::nullopt;
+    };
+    ascii::SensorReadings readings;
+    readings.t1 = shown(temperatures_[0].actual);
+    readings.t2 = shown(temperatures_[1].actual);
+    readings.t3 = shown(temperatures_[2].actual);
+    readings.t4 = shown(temperatures_[3].actual);
+    readings.f1 = shown(humidities_[0].actual);
+    readings.f2 = shown(humidities_[1].actual);
+    return readings;
+}
+
+const TSensorArea::TemperatureControls& TSensorArea::Temperature(TemperatureSensor sensor) const {
     return temperatures_[std::size_t(sensor)];
 }
 
-const TKVR410SensorArea::HumidityControls&
-TKVR410SensorArea::Humidity(HumiditySensor sensor) const {
+const TSensorArea::HumidityControls& TSensorArea::Humidity(HumiditySensor sensor) const {
     return humidities_[std::size_t(sensor)];
 }
 
-std::optional<double> TKVR410SensorArea::DesiredTemperature(TemperatureSensor sensor) const {
+std::optional<double> TSensorArea::DesiredTemperature(TemperatureSensor sensor) const {
     const TemperatureControls& c = Temperature(sensor);
-    return kvr410::ValidDesiredTemperature(c.desired->text(), c.actual->text());
+    if (!c.actual)
+        return std::nullopt;
+    return ascii::ValidDesiredTemperature(c.desired->text(), c.actual->text());
 }
 
-std::optional<double> TKVR410SensorArea::DesiredHumidity(HumiditySensor sensor, int point) const {
+std::optional<double> TSensorArea::DesiredHumidity(HumiditySensor sensor, int point) const {
     const HumidityControls& c = Humidity(sensor);
-    return kvr410::ValidDesiredHumidity(c.desired[std::size_t(point - 1)]->text(),
-                                        c.actual->text());
+    if (!c.actual)
+        return std::nullopt;
+    return ascii::ValidDesiredHumidity(c.desired[std::size_t(point - 1)]->text(), c.actual->text());
 }
 
-void TKVR410SensorArea::MarkValid(QLineEdit* edit, bool valid) {
+void TSensorArea::MarkValid(QLineEdit* edit, bool valid) {
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, valid ? QColor(Qt::black) : QColor(Qt::red));
     edit->setPalette(palette);
 }
 
-void TKVR410SensorArea::CheckTemperatureEdit(TemperatureSensor sensor) {
+void TSensorArea::CheckTemperatureEdit(TemperatureSensor sensor) {
     const bool valid = DesiredTemperature(sensor).has_value();
     MarkValid(Temperature(sensor).desired, valid);
     emit hint(valid ? QString()
@@ -226,7 +254,7 @@ void TKVR410SensorArea::CheckTemperatureEdit(TemperatureSensor sensor) {
                            "Allowed values may only vary by +-12.7°C from actual value"));
 }
 
-void TKVR410SensorArea::CheckHumidityEdit(HumiditySensor sensor, int point) {
+void TSensorArea::CheckHumidityEdit(HumiditySensor sensor, int point) {
     const bool valid = DesiredHumidity(sensor, point).has_value();
     MarkValid(Humidity(sensor).desired[std::size_t(point - 1)], valid);
     emit hint(valid ? QString()
