@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class cFile;
@@ -27,6 +28,9 @@ public:
     double Value(int channel, std::size_t row) const;
     // Channels that received a value, in ascending order.
     std::vector<int> Channels() const;
+    // Every row's value of a channel that received one, for changing them
+    // in place; empty for any other channel.
+    std::span<double> Column(int channel);
 
     // Appends the rows after the document's rows, sets its row count and
     // graph window end and recomputes its ranges. The document's logger
