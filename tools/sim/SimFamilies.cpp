@@ -1,11 +1,13 @@
 #include "SimFamily.h"
 
 #include "SimKVR410.h"
+#include "SimThermo.h"
+#include "SimWD.h"
 
 namespace sim {
 
 const std::vector<SimFamily>& SimFamilies() {
-    static const std::vector<SimFamily> families{KVR410Family()};
+    static const std::vector<SimFamily> families{KVR410Family(), ThermoFamily(), WDFamily()};
     return families;
 }
 
