@@ -15,14 +15,14 @@ const QString Name = QStringLiteral("setup");
 constexpr int FirstYear = 2000;
 constexpr int LastYear = 2099;
 
-bool ParseInterval(const QString& text, cli::SetupRequest& request) {
+// N followed by s, m or h; other texts are left to the family (value 0).
+void ParseInterval(const QString& text, cli::SetupRequest& request) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})([smh])$"));
+    request.interval = text;
     const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return false;
-    request.intervalValue = m.captured(1).toInt();
-    request.intervalUnit = m.captured(2).at(0).toLatin1();
-    return true;
+    request.intervalValue = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (m.hasMatch())
+        request.intervalUnit = m.captured(2).at(0).toLatin1();
 }
 
 // "on" or "off" of a switch option; absent keeps the logger's value.
@@ -65,8 +65,7 @@ QString ParseStartStop(const cli::CliArgs& parsed, cli::SetupRequest& request) {
 QString ParseRequest(const cli::CliArgs& parsed, cli::SetupRequest& request) {
     if (!parsed.Has(QStringLiteral("--interval")))
         return QStringLiteral("--interval N(s|m|h) is required");
-    if (!ParseInterval(parsed.Value(QStringLiteral("--interval")), request))
-        return QStringLiteral("--interval must be a number followed by s, m or h (like 10m)");
+    ParseInterval(parsed.Value(QStringLiteral("--interval")), request);
     if (!ParseSwitch(parsed, QStringLiteral("--display"), request.display) ||
         !ParseSwitch(parsed, QStringLiteral("--t3t4"), request.ntcSensors) ||
         !ParseSwitch(parsed, QStringLiteral("--t2f2"), request.probeSensors))
@@ -85,6 +84,7 @@ int RunSetup(const QStringList& args) {
     if (const auto failed = command.NoPositionals())
         return *failed;
     cli::SetupRequest request;
+    request.options = command.FamilyValues();
     QString problem = ParseRequest(command.Args(), request);
     if (problem.isEmpty())
         problem = command.Family().CheckSetup(request);
@@ -106,6 +106,10 @@ const cli::CliCommand command(
     "                        [--display on|off] [--t3t4 on|off] [--t2f2 on|off]\n"
     "                        [--start 'yyyy-mm-dd hh:nn' --stop 'yyyy-mm-dd hh:nn']\n"
     "                        --yes [--verbose] [--ini PATH]\n"
+    "       revode-cli setup --logger thermo [--port PORT] --interval INTERVAL\n"
+    "                        [--types T1,T2,T3,T4,T5] [--start ... --stop ...] --yes\n"
+    "       revode-cli setup --logger wd [--port PORT] --interval INTERVAL\n"
+    "                        [--mode stop|continuous] [--start ... --stop ...] --yes\n"
     "\n"
     "Sets the logger up as the page's \"Set logger / Delete datas\" does: sensor\n"
     "configuration, display, interval, the computer's date and time, start and\n"
@@ -121,7 +125,16 @@ const cli::CliCommand command(
     "  --t3t4 on|off        the external NTC sensors T3 and T4\n"
     "  --t2f2 on|off        the external probe T2 and F2\n"
     "  --start, --stop      start and stop times, start not after stop\n"
-    "  --yes                go ahead: all data in the logger are deleted\n" REVODE_CLI_DEVICE_HELP
+    "  --yes                go ahead: all data in the logger are deleted\n"
+    "\n"
+    "Thermo: --interval 62.5ms, 125ms, 250ms, 500ms, 1s ... 60s, 1m ... 60m or 1h;\n"
+    "--types sets the five channel types (off, 500mV, 250mV, 125mV, 62mV, 31mV,\n"
+    "15mV, th for the thermistor, or a thermocouple E, J, K, L, N, R, S, B, T),\n"
+    "which the logger keeps when not given; --start and --stop are sent as its\n"
+    "start and end time, without them it records from now on.\n"
+    "WD: --interval 62.5ms, 125ms, 250ms, 500ms, 1s ... 10s, 15s, 20s, 30s, 60s,\n"
+    "2m, 3m, 4m, 5m or 10m; --mode stop (when the memory is full, the default) or\n"
+    "continuous. The set-up erases the logger (up to 25 s) and starts it.\n" REVODE_CLI_DEVICE_HELP
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened or no logger answers,\n"
     "2 bad usage (also without --yes).",
