@@ -189,6 +189,7 @@ TEST_F(ThermoFrameTest, LiveReadingsOnceAndContinuouslyWithTheTimerPausedMeanwhi
     EXPECT_FALSE(timer->isActive());
     WaitForPage();
     EXPECT_TRUE(timer->isActive());
+    EXPECT_FALSE(Child<QLineEdit>("mStartEdit")->isEnabled()) << "the box is not ticked";
     const std::size_t before = logger_.Commands().size();
     page.mContTimerTimer();
     WaitForPage();

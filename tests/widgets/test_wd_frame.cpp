@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -264,7 +265,27 @@ TEST_F(WDFrameTest, ActualValuesTimerIsPausedAroundOtherOperations) {
     WaitForPage();
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(page.Memo()->toPlainText(), "Logger stopped");
+    EXPECT_FALSE(Child<QDateEdit>("mStartDate")->isEnabled()) << "the box is not ticked";
     page.mContTimerTimer();
     WaitForPage();
     EXPECT_EQ(logger_.Commands().back(), "C");
+}
+
+// Operations that count a few steps (a status read: 5) move the progress bar
+// as well as those that count megabytes.
+TEST_F(WDFrameTest, ProgressShowsFewStepsAndManyBytes) {
+    TWDFrame& page = ShowPage();
+    page.SetProgress(3, 5);
+    // Every page has its bar in the status bar: this page's is the one moved.
+    QProgressBar* bar = nullptr;
+    for (QProgressBar* candidate :
+         window_->findChildren<QProgressBar*>(QStringLiteral("mLoggerProgress"))) {
+        if (candidate->maximum() == 5)
+            bar = candidate;
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), 3);
+    page.SetProgress(std::int64_t(3) << 32, std::int64_t(4) << 32);
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_NEAR(double(bar->value()) / bar->maximum(), 0.75, 1e-3);
 }

@@ -142,10 +142,18 @@ QGroupBox* TThermoFrame::CreateLoggerGroup() {
         edit->setEnabled(false);
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { MarkTimeEdit(edit); });
     }
-    connect(mSECheckBox, &QCheckBox::toggled, this, [this](bool ticked) {
-        mStartEdit->setEnabled(ticked);
-        mEndEdit->setEnabled(ticked);
-    });
+    const auto enableTimes = [this] {
+        mStartEdit->setEnabled(mSECheckBox->isChecked());
+        mEndEdit->setEnabled(mSECheckBox->isChecked());
+    };
+    connect(mSECheckBox, &QCheckBox::toggled, this, enableTimes);
+    // An operation's end enables every control again: the edits follow the
+    // box once more.
+    connect(&cDeviceActivity::Instance(), &cDeviceActivity::busyChanged, this,
+            [enableTimes](bool busy) {
+                if (!busy)
+                    enableTimes();
+            });
     connect(mReadLoggerStatusButton, &QPushButton::clicked, this,
             &TThermoFrame::mReadLoggerStatusButtonClick);
     connect(mSetLoggerButton, &QPushButton::clicked, this, &TThermoFrame::mSetLoggerButtonClick);

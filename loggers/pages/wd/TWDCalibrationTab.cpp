@@ -171,21 +171,28 @@ QGroupBox* TWDCalibrationTab::CreateGroup(int group) {
     mCalGroup[g] = box;
     auto* grid = new QGridLayout(box);
     mActiveCB[g] = Named(new QCheckBox(box), "mActive" + n + "CB");
-    mSetupGrid[g] =
-        Named(new QTableWidget(wd::CalibrationPoints, Columns, box), "mSetup" + n + "Grid");
-    mSetupGrid[g]->setItemDelegate(new cSetupCellDelegate(mSetupGrid[g]));
-    mSetupGrid[g]->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The copy buttons sit in a last column, each beside its point.
+    QTableWidget* table =
+        Named(new QTableWidget(wd::CalibrationPoints, Columns + 1, box), "mSetup" + n + "Grid");
+    mSetupGrid[g] = table;
+    table->setItemDelegate(new cSetupCellDelegate(table));
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(Columns, QHeaderView::ResizeToContents);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() +
+                            wd::CalibrationPoints * table->verticalHeader()->defaultSectionSize() +
+                            2 * table->frameWidth());
     mIntModeCombo[g] = Named(new QComboBox(box), "mIntMode" + n + "Combo");
-    grid->addWidget(mActiveCB[g], 0, 0, 1, 2);
-    grid->addWidget(mIntModeCombo[g], 1, 0, 1, 2);
-    grid->addWidget(mSetupGrid[g], 2, 0, wd::CalibrationPoints + 1, 1);
+    grid->addWidget(mActiveCB[g], 0, 0);
+    grid->addWidget(mIntModeCombo[g], 1, 0);
+    grid->addWidget(table, 2, 0);
     for (int point = 0; point < wd::CalibrationPoints; ++point) {
         QToolButton* copy =
-            Named(new QToolButton(box), QStringLiteral("mCopy%1%2").arg(group + 1).arg(point));
+            Named(new QToolButton(table), QStringLiteral("mCopy%1%2").arg(group + 1).arg(point));
         copy->setText(QStringLiteral("<-"));
         copy->setToolTip(QStringLiteral("Copy actual values"));
         copy->setProperty("tag", group * 10 + point);
-        grid->addWidget(copy, 3 + point, 1);
+        table->setCellWidget(point, Columns, copy);
         mCopy[g][std::size_t(point)] = copy;
         connect(copy, &QToolButton::clicked, this, [this, group, point] { Copy(group, point); });
     }
@@ -249,7 +256,7 @@ QGroupBox* TWDCalibrationTab::CreateActual() {
 void TWDCalibrationTab::SetLanguage(int language) {
     language_ = language;
     const QStringList columns = {Pick(language, "Soll", "Nom"), Pick(language, "Ist", "Act"),
-                                 Pick(language, "CJC Ist", "CJC Act")};
+                                 Pick(language, "CJC Ist", "CJC Act"), QString()};
     for (int group = 0; group < Groups; ++group) {
         const std::size_t g = std::size_t(group);
         mCalGroup[g]->setTitle(Pick(language, "Kalibrierung", "Calibration setup") +
@@ -321,10 +328,9 @@ void TWDCalibrationTab::ShowGroup(int group) {
     mIntModeCombo[g]->setCurrentIndex(setup.mode < mIntModeCombo[g]->count() ? setup.mode : -1);
     // The VREF set-up has no actual reading to copy from.
     const bool copies = mTabControl->currentIndex() != VrefTab;
-    for (QToolButton* copy : mCopy[g])
-        copy->setVisible(copies);
-    showing_ = true;
     QTableWidget* grid = mSetupGrid[g];
+    grid->setColumnHidden(Columns, !copies);
+    showing_ = true;
     for (int point = 0; point < wd::CalibrationPoints; ++point) {
         const std::size_t p = std::size_t(point);
         const bool empty = setup.EmptyPoint(point);

@@ -107,7 +107,7 @@ void TWDFrame::CreateControls() {
     mCalSheet = new TWDCalibrationTab(mPageControl);
     mPageControl->addTab(mCalSheet, QString());
     layout->addWidget(mPageControl, 3);
-    layout->addWidget(mLoggerStatusMemo, 1);
+    layout->addWidget(mLoggerStatusMemo, 2);
     mContTimer = new QTimer(this);
     mContTimer->setObjectName(QStringLiteral("mContTimer"));
     mContTimer->setInterval(ActualPeriodMs);
@@ -201,13 +201,20 @@ QWidget* TWDFrame::CreateStartEndBox(QWidget* parent) {
         date->setCalendarPopup(true);
     for (QTimeEdit* time : {mStartTime, mEndTime})
         time->setDisplayFormat(PickerTimeFormat);
-    const auto enablePickers = [this](bool ticked) {
+    const auto enablePickers = [this] {
         for (QWidget* picker :
              std::initializer_list<QWidget*>{mStartDate, mStartTime, mEndDate, mEndTime})
-            picker->setEnabled(ticked);
+            picker->setEnabled(mSECheckBox->isChecked());
     };
-    enablePickers(false);
+    enablePickers();
     connect(mSECheckBox, &QCheckBox::toggled, this, enablePickers);
+    // An operation's end enables every control again: the pickers follow the
+    // box once more.
+    connect(&cDeviceActivity::Instance(), &cDeviceActivity::busyChanged, this,
+            [enablePickers](bool busy) {
+                if (!busy)
+                    enablePickers();
+            });
     return box;
 }
 
