@@ -63,6 +63,38 @@ bool HexBytes(const QByteArray& text, const TextLine& line, std::vector<std::uin
     return true;
 }
 
+// Values of a position's raw readings under the present header. A recording
+// repeats its readings (a temperature changes slowly against the converter's
+// 16 bits), and a thermocouple's inverse function is the costly part of the
+// decoding: each distinct reading is converted once per header.
+class cConvertedReadings {
+public:
+    static constexpr std::size_t Readings = 65536;
+
+    // Forgets every value: a header may change types and reference voltage.
+    void Forget() { ++generation_; }
+
+    double Value(int type, int word, double vref) {
+        if (type < TypeE || type > TypeT)
+            return RawValue(type, word, vref); // cheap by itself
+        if (values_.empty()) {
+            values_.resize(Readings);
+            generations_.assign(Readings, 0);
+        }
+        const std::size_t i = std::size_t(word + 32768);
+        if (generations_[i] != generation_) {
+            values_[i] = RawValue(type, word, vref);
+            generations_[i] = generation_;
+        }
+        return values_[i];
+    }
+
+private:
+    std::vector<double> values_;
+    std::vector<std::uint32_t> generations_;
+    std::uint32_t generation_ = 1;
+};
+
 // The walk over the blocks, done twice: once to count the rows, once to fill
 // them (a read-out's rows are sized once).
 class cBlockWalk {
@@ -105,6 +137,8 @@ private:
         step_ = double(interval) * IntervalCodeSeconds / SecondsPerDay;
         samplesSinceHeader_ = 0;
         vref_ = double(millivolts) * 0.001;
+        for (cConvertedReadings& position : converted_)
+            position.Forget();
     }
 
     // Bytes the sample at `at` takes; 0 when they are not all there.
@@ -135,7 +169,7 @@ private:
                 continue;
             const int word = hextext::Signed16(LittleEndian(raw, 2));
             raw += 2;
-            values[std::size_t(p)] = RawValue(type, word, vref_);
+            values[std::size_t(p)] = converted_[std::size_t(p)].Value(type, word, vref_);
             coldJunction = type == Thermistor ? values[std::size_t(p)] : 0.0;
         }
         for (int p = 0; p < positions; ++p) {
@@ -155,6 +189,7 @@ private:
     double step_ = StartIntervalCode * IntervalCodeSeconds / SecondsPerDay;
     std::size_t samplesSinceHeader_ = 0;
     std::size_t row_ = 0;
+    std::array<cConvertedReadings, SamplePositions> converted_;
 };
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "loggers/wd/WDProtocol.h"
 #include "loggers/wd/cWDConversion.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace wd {
@@ -93,16 +96,29 @@ bool ParseRecords(const QByteArray& text, const std::vector<TextLine>& lines,
     return true;
 }
 
+// The sensor's reading mostly stays from one record to the next: its cold
+// junction is converted again only when it changes.
 void StoreRows(const std::vector<Record>& records, const cWDConversion& conversion,
                cReadOut& rows) {
     rows.Resize(records.size());
+    std::array<std::span<double>, RecordingChannels> columns;
+    for (int channel = 0; channel < RecordingChannels; ++channel) {
+        rows.SetValue(channel, 0, 0.0); // gives the channel its column
+        columns[std::size_t(channel)] = rows.Column(channel);
+    }
+    std::optional<std::uint32_t> sensor;
+    cWDConversion::ColdJunction coldJunction;
     for (std::size_t r = 0; r < records.size(); ++r) {
         const Record& record = records[r];
         rows.SetTime(r, record.time);
-        const Converted values = conversion.Convert(record.raw);
-        for (int channel = 0; channel < ConvertedChannels; ++channel)
-            rows.SetValue(channel, r, values[std::size_t(channel)]);
-        rows.SetValue(ElapsedChannel, r, record.elapsed);
+        if (sensor != record.raw[ThermocoupleChannels]) {
+            sensor = record.raw[ThermocoupleChannels];
+            coldJunction = conversion.ColdJunctionOf(*sensor);
+        }
+        const Converted values = conversion.Convert(record.raw, coldJunction);
+        for (std::size_t channel = 0; channel < std::size_t(ConvertedChannels); ++channel)
+            columns[channel][r] = values[channel];
+        columns[ElapsedChannel][r] = record.elapsed;
     }
 }
 

@@ -68,24 +68,33 @@ cWDConversion::cWDConversion(const cWDCalibration& calibration) {
     coldJunction_ = Curve(calibration.Setup(ColdJunctionSlot), false);
 }
 
+cWDConversion::ColdJunction cWDConversion::ColdJunctionOf(std::uint32_t sensor) const {
+    ColdJunction coldJunction;
+    coldJunction.reading = double(sensor);
+    coldJunction.resistanceTemperature = RtdTemperature(RtdR0, coldJunction.reading);
+    coldJunction.temperature = coldJunction_.GetValue(coldJunction.resistanceTemperature);
+    coldJunction.voltage = KVoltage(coldJunction.temperature);
+    return coldJunction;
+}
+
 Converted cWDConversion::Convert(const RawReadings& raw) const {
+    return Convert(raw, ColdJunctionOf(raw[ThermocoupleChannels]));
+}
+
+Converted cWDConversion::Convert(const RawReadings& raw, const ColdJunction& coldJunction) const {
     Converted values{};
-    const double sensor = double(raw[ThermocoupleChannels]);
-    const double resistanceTemperature = RtdTemperature(RtdR0, sensor);
-    const double coldJunction = coldJunction_.GetValue(resistanceTemperature);
-    const double coldJunctionVoltage = KVoltage(coldJunction);
     for (int c = 0; c < ThermocoupleChannels; ++c) {
         const std::size_t k = std::size_t(c);
         const double voltage = ThermocoupleVoltage(raw[k]);
         const double corrected = channels_[k].GetValue(KTable(voltage));
-        values[FirstCorrectedChannel + k] = KTable(KVoltage(corrected) + coldJunctionVoltage);
+        values[FirstCorrectedChannel + k] = KTable(KVoltage(corrected) + coldJunction.voltage);
         values[FirstUncorrectedChannel + k] =
             cThermocouple::Temperature(cThermocouple::TypeK, voltage);
         values[FirstVoltageChannel + k] = voltage;
     }
-    values[ColdJunctionChannel] = coldJunction;
-    values[ResistanceTemperatureChannel] = resistanceTemperature;
-    values[RawColdJunctionChannel] = sensor;
+    values[ColdJunctionChannel] = coldJunction.temperature;
+    values[ResistanceTemperatureChannel] = coldJunction.resistanceTemperature;
+    values[RawColdJunctionChannel] = coldJunction.reading;
     return values;
 }
 

@@ -34,8 +34,20 @@ public:
     cWDConversion() = default;
     explicit cWDConversion(const cWDCalibration& calibration);
 
-    // Channels 0 … 14 of one reading.
+    // The cold junction of a sensor reading: the reading, its resistance
+    // temperature, that through the CJC curve, and its type K voltage.
+    struct ColdJunction {
+        double reading = 0;
+        double resistanceTemperature = 0;
+        double temperature = 0;
+        double voltage = 0;
+    };
+    ColdJunction ColdJunctionOf(std::uint32_t sensor) const;
+
+    // Channels 0 … 14 of one reading; with the cold junction of its sensor
+    // reading when that is known already (a recording repeats it).
     Converted Convert(const RawReadings& raw) const;
+    Converted Convert(const RawReadings& raw, const ColdJunction& coldJunction) const;
 
 private:
     std::array<cInter, ThermocoupleChannels> channels_;
