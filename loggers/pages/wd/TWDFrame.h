@@ -3,7 +3,9 @@
 // stored in the logger, templates and actual values (once or every 3 s). The
 // memo below both tabs shows what the operations report. Every button runs
 // its driver operation on the worker thread; the actual-values timer is
-// paused around every other operation and restored afterwards.
+// paused around every other operation and restored afterwards. The page
+// sends nothing on its own but the actual values its box asks for: the
+// logger answers any command without being woken first.
 #pragma once
 
 #include "loggers/pages/TLoggerFrame.h"
