@@ -174,7 +174,13 @@ TEST_F(WDFrameTest, CalibrationTabShowsAndEditsTheSetUps) {
     tabs->setCurrentIndex(4);
     EXPECT_FALSE(Child<QGroupBox>("mCal2Group")->isVisibleTo(sheet));
     EXPECT_FALSE(Child<QCheckBox>("mActive1CB")->isVisibleTo(sheet));
+    // VREF: four decimals, and no actual value to copy.
+    tabs->setCurrentIndex(5);
+    Edit("mSetup1Grid", 0, 0, QStringLiteral("1.23456"));
+    EXPECT_EQ(Cell("mSetup1Grid", 0, 0), "1.2350");
+    EXPECT_TRUE(Child<QTableWidget>("mSetup1Grid")->isColumnHidden(3));
     tabs->setCurrentIndex(1);
+    EXPECT_FALSE(Child<QTableWidget>("mSetup1Grid")->isColumnHidden(3));
 
     // A value is stored in thousandths after adding 0.0005; the point's
     // other cells start at 0.
