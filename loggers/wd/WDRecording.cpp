@@ -63,8 +63,9 @@ bool ParseRecords(const QByteArray& text, const std::vector<TextLine>& lines,
     for (std::size_t n = 1; n + 1 < lines.size(); ++n) {
         const TextLine& line = lines[n];
         if (StartsWith(data, line, TimeRecord)) {
+            // The record's own characters only: a short one is no record.
             const QByteArray fields =
-                text.mid(line.begin + RecordTypeLength, TimeDigits + IntervalDigits);
+                text.mid(line.begin + RecordTypeLength, line.Size() - RecordTypeLength);
             const auto seconds = hextext::Field(fields, 0, TimeDigits);
             const auto code = hextext::Field(fields, TimeDigits, IntervalDigits);
             if (!seconds || !code) {
