@@ -44,9 +44,17 @@ void BM_VectorAppend(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ValueStoreAppend)->Arg(1250000)->Arg(2500000)->Arg(5000000)->Arg(10000000)
+BENCHMARK(BM_ValueStoreAppend)
+    ->Arg(1250000)
+    ->Arg(2500000)
+    ->Arg(5000000)
+    ->Arg(10000000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorAppend)->Arg(1250000)->Arg(2500000)->Arg(5000000)->Arg(10000000)
+BENCHMARK(BM_VectorAppend)
+    ->Arg(1250000)
+    ->Arg(2500000)
+    ->Arg(5000000)
+    ->Arg(10000000)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -35,6 +35,12 @@ std::vector<int> cReadOut::Channels() const {
     return channels;
 }
 
+std::span<double> cReadOut::Column(int channel) {
+    if (channel < 0 || channel >= ChannelCount)
+        return {};
+    return values_[std::size_t(channel)];
+}
+
 bool cReadOut::AppendTo(cFile& document, int loggerType) const {
     const int firstRow = document.GetRowCount();
     const std::vector<int> channels = Channels();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <span>
 #include <vector>
 
 class cFile;
@@ -37,6 +38,9 @@ public:
     double Value(int channel, std::size_t row) const;
     // Channels that received a value, in ascending order.
     std::vector<int> Channels() const;
+    // Every row's value of a channel that received one, for changing them
+    // in place; empty for any other channel.
+    std::span<double> Column(int channel);
 
     void AddFillPass(FillPass pass) { fillPasses_.push_back(std::move(pass)); }
     const std::vector<FillPass>& FillPasses() const { return fillPasses_; }

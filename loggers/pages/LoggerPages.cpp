@@ -7,6 +7,8 @@
 #include "loggers/pages/kvr410/TKVR410Frame.h"
 #include "loggers/pages/kvr420/TKVR420Frame.h"
 #include "loggers/pages/p318/TP318Frame.h"
+#include "loggers/pages/thermo/TThermoFrame.h"
+#include "loggers/pages/wd/TWDFrame.h"
 
 TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
     switch (loggerType) {
@@ -20,6 +22,10 @@ TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
         return new THGX57SFrame(parent);
     case 4:
         return new TDuzazFrame(parent);
+    case 5:
+        return new TThermoFrame(parent);
+    case 6:
+        return new TWDFrame(parent);
     default:
         return new TPlaceholderFrame(loggertypes::Of(loggerType), parent);
     }

@@ -26,8 +26,9 @@ namespace {
 constexpr Qt::KeyboardModifiers ServiceModifiers =
     Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
 constexpr int ProgressWidth = 160;
-// The progress bar counts in steps that fit its int range.
-constexpr std::int64_t ProgressScale = 1024;
+// The progress bar counts at most this many steps (its range is an int): a
+// total of bytes is scaled down, a count of a few steps is shown as it is.
+constexpr std::int64_t ProgressSteps = 1 << 20;
 
 bool AskInABox(QWidget* parent, const QString& title, const QString& text, bool yesIsDefault) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
@@ -244,8 +245,9 @@ void TLoggerFrame::SetProgress(std::int64_t done, std::int64_t total) {
                 progress_->setRange(0, 0);
                 return;
             }
-            progress_->setRange(0, int(total / ProgressScale) + 1);
-            progress_->setValue(int(std::min(done, total) / ProgressScale));
+            const std::int64_t scale = total / ProgressSteps + 1;
+            progress_->setRange(0, int(total / scale));
+            progress_->setValue(int(std::min(done, total) / scale));
         },
         false);
 }

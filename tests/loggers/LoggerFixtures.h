@@ -72,6 +72,43 @@ private:
     cTicks& ticks_;
 };
 
+// Ports whose driver runs no rate above `fastest`: configuring a faster one
+// fails, as a device that refuses the rate does.
+class cRateLimitedPorts : public cPortOpener {
+public:
+    cRateLimitedPorts(cDeviceSide& device, cTicks& ticks, int fastest)
+        : device_(device), ticks_(ticks), fastest_(fastest) {}
+    std::unique_ptr<cByteLink> Open(const QString&, QString&) override {
+        return std::make_unique<cLimitedLink>(device_, ticks_, fastest_);
+    }
+
+private:
+    class cLimitedLink : public cByteLink {
+    public:
+        cLimitedLink(cDeviceSide& device, cTicks& ticks, int fastest)
+            : link_(device, ticks), fastest_(fastest) {}
+        bool Configure(const SerialMode& mode) override {
+            return mode.baud <= fastest_ && link_.Configure(mode);
+        }
+        void Purge() override { link_.Purge(); }
+        std::size_t Write(const std::uint8_t* data, std::size_t count, int timeoutMs) override {
+            return link_.Write(data, count, timeoutMs);
+        }
+        std::size_t Read(std::uint8_t* data, std::size_t count, int intervalMs,
+                         int totalMs) override {
+            return link_.Read(data, count, intervalMs, totalMs);
+        }
+
+    private:
+        cSimulatedLink link_;
+        int fastest_;
+    };
+
+    cDeviceSide& device_;
+    cTicks& ticks_;
+    int fastest_;
+};
+
 // A USB bus with no adapter on it.
 class cEmptyUsb : public cD2xx {
 public:

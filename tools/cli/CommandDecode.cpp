@@ -29,14 +29,36 @@ std::optional<int> Required(cli::CliArgs& parsed, const QString& option, long lo
     return problem.isEmpty() ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
-const QStringList FamilyOptions{QStringLiteral("--config"), QStringLiteral("--start-stop"),
+const QStringList SharedOptions{QStringLiteral("--config"), QStringLiteral("--start-stop"),
                                 QStringLiteral("--offset")};
 
-QString ParseRequest(cli::CliArgs& parsed, const QStringList& taken, cli::DecodeRequest& request) {
+bool HasOwnDecodeOptions(const cli::DeviceFamily& family) {
+    const cli::FamilyOptions own = family.Options(QStringLiteral("decode"));
+    return !own.values.isEmpty() || !own.flags.isEmpty();
+}
+
+// A family with decode options of its own takes no logger facts of the
+// ASCII family; they are refused rather than passed over.
+QString ParseFamilyRequest(const cli::DeviceCommand& command, cli::CliArgs& parsed,
+                           cli::DecodeRequest& request) {
+    for (const char* option : {"--date", "--config", "--interval", "--start-stop"}) {
+        if (parsed.Has(QLatin1String(option)))
+            return QStringLiteral("%1 is no option of the %2")
+                .arg(QLatin1String(option), command.Family().Name());
+    }
+    request.options = command.FamilyValues();
+    request.settings = &command.Settings();
+    return command.Family().CheckDecode(request);
+}
+
+QString ParseRequest(const cli::DeviceCommand& command, cli::CliArgs& parsed,
+                     const QStringList& taken, cli::DecodeRequest& request) {
     if (parsed.Positionals().size() != 1)
         return QStringLiteral("expected one stream file to decode");
     if (parsed.Value(QStringLiteral("--output")).isEmpty())
         return QStringLiteral("-o OUT is required");
+    if (HasOwnDecodeOptions(command.Family()))
+        return ParseFamilyRequest(command, parsed, request);
     const std::optional<double> date =
         cli::ParseDate(parsed.Value(QStringLiteral("--date")), false);
     if (!date)
@@ -89,15 +111,16 @@ int RunDecode(const QStringList& args) {
                                            QStringLiteral("--offset")},
                                           {QStringLiteral("--start-stop")}))
         return *failed;
-    const QStringList taken = command.Family().DecodeOptions();
-    if (taken.isEmpty())
+    const QStringList taken = command.Family().SharedDecodeOptions();
+    if (taken.isEmpty() && !HasOwnDecodeOptions(command.Family()))
         return command.Usage(QStringLiteral("the %1 logger's read-out is kept as the bytes it "
                                             "sent; there is nothing to decode")
                                  .arg(command.Family().Name()));
-    if (const auto failed = command.OnlyTaken(FamilyOptions, taken))
+    if (const auto failed = command.OnlyTaken(SharedOptions, taken))
         return *failed;
     cli::DecodeRequest request;
-    if (const QString problem = ParseRequest(command.Args(), taken, request); !problem.isEmpty())
+    if (const QString problem = ParseRequest(command, command.Args(), taken, request);
+        !problem.isEmpty())
         return command.Usage(problem);
     int status = cli::ExitOk;
     const std::optional<int> offset = command.Offset(status);
@@ -112,6 +135,10 @@ const cli::CliCommand command(
     "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv --date yyyy-mm-dd\n"
     "                         [--config C] --interval SECONDS [--start-stop]\n"
     "                         [--offset K] [--ini PATH]\n"
+    "       revode-cli decode --logger thermo STREAM -o OUT.zlv [--vref MV]\n"
+    "                         [--smoothing on|off] [--ini PATH]\n"
+    "       revode-cli decode --logger wd STREAM -o OUT.zlv [--calibration FILE.wdc]\n"
+    "                         [--smoothing on|off] [--ini PATH]\n"
     "\n"
     "Decodes the bytes a logger sent for its memory (what a read-out keeps in a\n"
     ".raw file when they gave no rows) as a read-out would, into a new\n"
@@ -120,7 +147,8 @@ const cli::CliCommand command(
     "\n"
     "Families and their options: kvr410 (--config, --start-stop, --offset),\n"
     "kvr420 (--config, --offset: blocks of five channels), hgx57s (channels 1\n"
-    "and 2, no further options). A Duzaz read-out is kept as it came.\n"
+    "and 2, no further options), thermo and wd (below). A Duzaz read-out is\n"
+    "kept as it came.\n"
     "\n"
     "  -o, --output OUT    the data file to write\n"
     "  --date yyyy-mm-dd   the logger's date, for headers that give only a time\n"
@@ -129,7 +157,19 @@ const cli::CliCommand command(
     "  --interval SECONDS  the measuring interval\n"
     "  --start-stop        the header carries the date (firmware 62 and later)\n"
     "  --offset K          channel block 0 to 3 (kvr410: channels 7K+1 ... 7K+7)\n"
-    "  --logger FAMILY     the logger family: kvr410, kvr420 or hgx57s\n" REVODE_CLI_INI_HELP "\n"
+    "  --logger FAMILY     the logger family\n"
+    "\n"
+    "Thermo: the reply to the read command (\"F0:\" and the recording, the line\n"
+    "\"F0:X\" last). --vref is the reference voltage in mV for samples before\n"
+    "the first header (the status reply's; default 0). --smoothing applies the\n"
+    "15-tap PostFIR filter to channels 1 to 5 (default: the PostFIR setting of\n"
+    "section uThermoI).\n"
+    "WD: the reply to the read command (a first line with \"R\", the records,\n"
+    "\"RXXXX\" last). --calibration gives the calibration area (a .wdc\n"
+    "template, as revode-cli calibration --read writes it) whose set-ups in use\n"
+    "correct the channels; without it the values are uncorrected. --smoothing\n"
+    "applies PostFIR to channels 1 to 15 (default: the PostFIR setting of section\n"
+    "Zodiv).\n" REVODE_CLI_INI_HELP "\n"
     "Exit status: 0 done, 1 the stream cannot be read or gives no rows, or OUT\n"
     "cannot be written, 2 bad usage.",
     RunDecode);

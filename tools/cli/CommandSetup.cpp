@@ -15,14 +15,14 @@ const QString Name = QStringLiteral("setup");
 constexpr int FirstYear = 2000;
 constexpr int LastYear = 2099;
 
-bool ParseInterval(const QString& text, cli::SetupRequest& request) {
+// N followed by s, m or h; other texts are left to the family (value 0).
+void ParseInterval(const QString& text, cli::SetupRequest& request) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})([smh])$"));
+    request.interval = text;
     const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return false;
-    request.intervalValue = m.captured(1).toInt();
-    request.intervalUnit = m.captured(2).at(0).toLatin1();
-    return true;
+    request.intervalValue = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (m.hasMatch())
+        request.intervalUnit = m.captured(2).at(0).toLatin1();
 }
 
 // "on" or "off" of a switch option; absent keeps the logger's value.
@@ -62,7 +62,7 @@ QString ParseStartStop(const cli::CliArgs& parsed, cli::SetupRequest& request) {
     return QString();
 }
 
-const QStringList FamilyOptions{QStringLiteral("--interval"), QStringLiteral("--display"),
+const QStringList SharedOptions{QStringLiteral("--interval"), QStringLiteral("--display"),
                                 QStringLiteral("--t3t4"),     QStringLiteral("--t2f2"),
                                 QStringLiteral("--start"),    QStringLiteral("--stop")};
 
@@ -72,9 +72,8 @@ QString ParseRequest(const cli::CliArgs& parsed, const QStringList& taken,
     if (!taken.contains(QStringLiteral("--interval")))
         return QString();
     if (!parsed.Has(QStringLiteral("--interval")))
-        return QStringLiteral("--interval N(s|m|h) is required");
-    if (!ParseInterval(parsed.Value(QStringLiteral("--interval")), request))
-        return QStringLiteral("--interval must be a number followed by s, m or h (like 10m)");
+        return QStringLiteral("--interval is required");
+    ParseInterval(parsed.Value(QStringLiteral("--interval")), request);
     if (!ParseSwitch(parsed, QStringLiteral("--display"), request.display) ||
         !ParseSwitch(parsed, QStringLiteral("--t3t4"), request.ntcSensors) ||
         !ParseSwitch(parsed, QStringLiteral("--t2f2"), request.probeSensors))
@@ -84,14 +83,15 @@ QString ParseRequest(const cli::CliArgs& parsed, const QStringList& taken,
 
 int RunSetup(const QStringList& args) {
     cli::DeviceCommand command(Name);
-    if (const auto failed = command.Start(args, FamilyOptions, {QStringLiteral("--yes")}))
+    if (const auto failed = command.Start(args, SharedOptions, {QStringLiteral("--yes")}))
         return *failed;
     if (const auto failed = command.NoPositionals())
         return *failed;
-    const QStringList taken = command.Family().SetupOptions();
-    if (const auto failed = command.OnlyTaken(FamilyOptions, taken))
+    const QStringList taken = command.Family().SharedSetupOptions();
+    if (const auto failed = command.OnlyTaken(SharedOptions, taken))
         return *failed;
     cli::SetupRequest request;
+    request.options = command.FamilyValues();
     QString problem = ParseRequest(command.Args(), taken, request);
     if (problem.isEmpty())
         problem = command.Family().CheckSetup(request);
@@ -111,6 +111,10 @@ const cli::CliCommand command(
     "setup", "set a logger up (deletes its data)",
     "Usage: revode-cli setup --logger FAMILY [--port PORT] [FAMILY OPTIONS]\n"
     "                        --yes [--verbose] [--ini PATH]\n"
+    "       revode-cli setup --logger thermo [--port PORT] --interval INTERVAL\n"
+    "                        [--types T1,T2,T3,T4,T5] [--start ... --stop ...] --yes\n"
+    "       revode-cli setup --logger wd [--port PORT] --interval INTERVAL\n"
+    "                        [--mode stop|continuous] [--start ... --stop ...] --yes\n"
     "\n"
     "Sets the logger up as the page's \"Set logger / Delete datas\" does: the\n"
     "family's settings and the computer's date and time, then deletes the\n"
@@ -124,6 +128,8 @@ const cli::CliCommand command(
     "  kvr420  --interval, --display\n"
     "  hgx57s  --interval\n"
     "  duzaz   none (the set-up sends the computer's clock)\n"
+    "  thermo  --interval, --start, --stop, --types\n"
+    "  wd      --interval, --start, --stop, --mode\n"
     "\n"
     "  --interval N(s|m|h)  measuring interval, N 1 to 60 seconds, minutes or\n"
     "                       hours (required where the family has it); the\n"
@@ -133,7 +139,16 @@ const cli::CliCommand command(
     "  --t3t4 on|off        the external NTC sensors T3 and T4\n"
     "  --t2f2 on|off        the external probe T2 and F2\n"
     "  --start, --stop      start and stop times, start not after stop\n"
-    "  --yes                go ahead: all data in the logger are deleted\n" REVODE_CLI_DEVICE_HELP
+    "  --yes                go ahead: all data in the logger are deleted\n"
+    "\n"
+    "Thermo: --interval 62.5ms, 125ms, 250ms, 500ms, 1s ... 60s, 1m ... 60m or 1h;\n"
+    "--types sets the five channel types (off, 500mV, 250mV, 125mV, 62mV, 31mV,\n"
+    "15mV, th for the thermistor, or a thermocouple E, J, K, L, N, R, S, B, T),\n"
+    "which the logger keeps when not given; --start and --stop are sent as its\n"
+    "start and end time, without them it records from now on.\n"
+    "WD: --interval 62.5ms, 125ms, 250ms, 500ms, 1s ... 10s, 15s, 20s, 30s, 60s,\n"
+    "2m, 3m, 4m, 5m or 10m; --mode stop (when the memory is full, the default) or\n"
+    "continuous. The set-up erases the logger (up to 25 s) and starts it.\n" REVODE_CLI_DEVICE_HELP
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened or no logger answers\n"
     "(the Duzaz: an exchange was not acknowledged), 2 bad usage (also without\n"

@@ -45,6 +45,12 @@ std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList val
     valueOptions << QStringLiteral("--ini") << QStringLiteral("--logger")
                  << QStringLiteral("--port");
     flags << QStringLiteral("--verbose");
+    // The family's own options are known once the family is.
+    if (const DeviceFamily* family = FindDeviceFamily(LoggerOption(args))) {
+        const FamilyOptions own = family->Options(name_);
+        valueOptions << own.values;
+        flags << own.flags;
+    }
     args_.emplace(valueOptions, flags);
     if (!args_->Parse(Normalised(args)))
         return Usage(args_->Error());
@@ -66,6 +72,16 @@ DeviceSession DeviceCommand::Session() {
         devices_ = std::make_unique<cLoggerDevices>(Settings().WorkingFile());
     const QString port = args_->Value(QStringLiteral("--port"), Settings().CommPortName);
     return {Settings(), devices_->Serial(), *ui_, port};
+}
+
+FamilyOptionValues DeviceCommand::FamilyValues() const {
+    FamilyOptionValues values;
+    const FamilyOptions own = family_->Options(name_);
+    for (const QString& option : own.values + own.flags) {
+        if (args_->Has(option))
+            values.insert(option, args_->Value(option));
+    }
+    return values;
 }
 
 int DeviceCommand::Usage(const QString& message) const {

@@ -40,6 +40,9 @@ public:
     // the port of --port or CommPortName. Made on first use.
     DeviceSession Session();
 
+    // The family's own options of this command that were given.
+    FamilyOptionValues FamilyValues() const;
+
     int Usage(const QString& message) const;
     // A usage error unless no positional argument was given.
     std::optional<int> NoPositionals() const;
@@ -87,7 +90,8 @@ int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QStri
 
 // Help text shared by the device commands.
 #define REVODE_CLI_DEVICE_HELP                                                                     \
-    "  --logger FAMILY  the logger family: kvr410, kvr420, hgx57s or duzaz\n"                      \
+    "  --logger FAMILY  the logger family: kvr410, kvr420, hgx57s, duzaz,\n"                      \
+    "                   thermo, wd\n"                                                             \
     "  --port PORT      the port: \"USB\", \"COMn\" (mapped by [Ports] of the\n"                   \
     "                   settings) or a device path; default CommPortName\n"                        \
     "  --verbose        show the status texts on standard error\n"                                 \

@@ -6,6 +6,8 @@
 #include "DeviceFamilyHGX57S.h"
 #include "DeviceFamilyKVR410.h"
 #include "DeviceFamilyKVR420.h"
+#include "DeviceFamilyThermo.h"
+#include "DeviceFamilyWD.h"
 
 #include "document/LoggerTypes.h"
 
@@ -23,6 +25,8 @@ const std::vector<std::unique_ptr<DeviceFamily>>& Families() {
         list.push_back(std::make_unique<cKVR420Family>());
         list.push_back(std::make_unique<cHGX57SFamily>());
         list.push_back(std::make_unique<cDuzazFamily>());
+        list.push_back(std::make_unique<cThermoFamily>());
+        list.push_back(std::make_unique<cWDFamily>());
         return list;
     }();
     return families;
@@ -36,6 +40,41 @@ QStringList Supported() {
 }
 
 } // namespace
+
+FamilyOptions DeviceFamily::Options(const QString&) const {
+    return {};
+}
+
+QString DeviceFamily::CheckDecode(const DecodeRequest&) const {
+    return QString();
+}
+
+bool DeviceFamily::Live(DeviceSession&, const FamilyOptionValues&, QStringList&,
+                        QString& problem) const {
+    problem = QStringLiteral("the %1 has no live readings here").arg(Name());
+    return false;
+}
+
+bool DeviceFamily::ReadCalibration(DeviceSession&, const QString&, QString& problem) const {
+    problem = QStringLiteral("the %1 keeps no calibration area").arg(Name());
+    return false;
+}
+
+bool DeviceFamily::WriteCalibration(DeviceSession&, const QString&, QString& problem) const {
+    problem = QStringLiteral("the %1 keeps no calibration area").arg(Name());
+    return false;
+}
+
+QString LoggerOption(const QStringList& args) {
+    const QLatin1String option("--logger");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == option && i + 1 < args.size())
+            return args[i + 1];
+        if (args[i].startsWith(option + QLatin1Char('=')))
+            return args[i].mid(option.size() + 1);
+    }
+    return QString();
+}
 
 const DeviceFamily* FindDeviceFamily(const QString& name) {
     for (const auto& family : Families()) {

@@ -8,6 +8,7 @@
 #include "loggers/cReadOut.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -39,15 +40,28 @@ struct ReadOutcome {
     std::size_t rawBytes = 0; // bytes written to rawFile by a raw read-out
 };
 
+// Options of a family's own, as given: value options with their text, flags
+// with an empty one.
+using FamilyOptionValues = QMap<QString, QString>;
+
+// Options a family takes besides those of the command, each named after a
+// control of the family's page.
+struct FamilyOptions {
+    QStringList values;
+    QStringList flags;
+};
+
 // The set-up options; what is not given keeps the logger's current value.
 struct SetupRequest {
-    int intervalValue = 10;  // 1..60
+    QString interval;        // --interval as typed
+    int intervalValue = 10;  // 1..60 (0: --interval is not N followed by s, m or h)
     char intervalUnit = 'm'; // 's', 'm' or 'h'
     std::optional<bool> display;
     std::optional<bool> ntcSensors;   // T3 and T4
     std::optional<bool> probeSensors; // T2 and F2
     std::optional<double> start;      // with stop, both or none
     std::optional<double> stop;
+    FamilyOptionValues options;
 };
 
 struct DecodeRequest {
@@ -56,6 +70,8 @@ struct DecodeRequest {
     int intervalSeconds = 0;
     bool startStop = false; // the header carries the date
     int offset = 0;         // channel block
+    FamilyOptionValues options;
+    const cAppSettings* settings = nullptr; // the settings of --ini
 };
 
 struct DecodeOutcome {
@@ -75,11 +91,12 @@ public:
     // Channel blocks --offset chooses from (0 .. ChannelBlocks() - 1); 0 for
     // a family without a channel offset.
     virtual int ChannelBlocks() const = 0;
-    // The options of `setup` and `decode` the family takes, named after its
-    // page's controls (the commands refuse the others). A family without
-    // decode options has nothing to decode.
-    virtual QStringList SetupOptions() const { return {QStringLiteral("--interval")}; }
-    virtual QStringList DecodeOptions() const { return {}; }
+    // Which of the options `setup` and `decode` offer every family the
+    // family takes, named after its page's controls (the commands refuse the
+    // others). A family with neither shared nor own decode options has
+    // nothing to decode.
+    virtual QStringList SharedSetupOptions() const { return {QStringLiteral("--interval")}; }
+    virtual QStringList SharedDecodeOptions() const { return {}; }
     // True when the read-out gives the logger's bytes as they came (written
     // to DeviceSession::rawPath), not rows.
     virtual bool ReadsRawStream() const { return false; }
@@ -100,7 +117,32 @@ public:
     virtual bool Setup(DeviceSession& session, const SetupRequest& request) const = 0;
     // Decodes a saved stream the way a read-out does.
     virtual DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const = 0;
+
+    // The family's own options of a command ("setup", "decode", "live",
+    // "calibration"). A family with decode options of its own decodes
+    // without the KVR410's logger facts (--date, --config, --interval).
+    virtual FamilyOptions Options(const QString& command) const;
+    // Why the family's decode options do not fit (a usage error); empty when
+    // they do.
+    virtual QString CheckDecode(const DecodeRequest& request) const;
+
+    // One live reading, a line for each channel; false (failure lines in the
+    // memo) when none came. Families without live readings say so in
+    // `problem` and return false.
+    virtual bool Live(DeviceSession& session, const FamilyOptionValues& options, QStringList& lines,
+                      QString& problem) const;
+    // The logger's calibration area into a template file, and a template
+    // file into the logger. False with `problem` set when the file cannot be
+    // used or the family keeps no such area; false without it when the
+    // logger failed (the memo says why).
+    virtual bool ReadCalibration(DeviceSession& session, const QString& path,
+                                 QString& problem) const;
+    virtual bool WriteCalibration(DeviceSession& session, const QString& path,
+                                  QString& problem) const;
 };
+
+// The value of "--logger" among args; empty when it is not there.
+QString LoggerOption(const QStringList& args);
 
 // The family typed after --logger (any case); nullptr when there is none.
 const DeviceFamily* FindDeviceFamily(const QString& name);

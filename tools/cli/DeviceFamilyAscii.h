@@ -28,8 +28,8 @@ public:
     QString Name() const override { return QString::fromLatin1(facts_.name); }
     int LoggerType() const override { return facts_.loggerType; }
     int ChannelBlocks() const override { return facts_.channelBlocks; }
-    QStringList SetupOptions() const override { return facts_.setupOptions; }
-    QStringList DecodeOptions() const override { return facts_.decodeOptions; }
+    QStringList SharedSetupOptions() const override { return facts_.setupOptions; }
+    QStringList SharedDecodeOptions() const override { return facts_.decodeOptions; }
 
     bool Status(DeviceSession& session) const override;
     ReadOutcome Read(DeviceSession& session, int offset) const override;

@@ -13,7 +13,7 @@ public:
     QString Name() const override { return QStringLiteral("duzaz"); }
     int LoggerType() const override;
     int ChannelBlocks() const override { return 0; }
-    QStringList SetupOptions() const override { return {}; }
+    QStringList SharedSetupOptions() const override { return {}; }
     bool ReadsRawStream() const override { return true; }
 
     bool Status(DeviceSession& session) const override;

@@ -4,12 +4,14 @@
 #include "SimHGX57S.h"
 #include "SimKVR410.h"
 #include "SimKVR420.h"
+#include "SimThermo.h"
+#include "SimWD.h"
 
 namespace sim {
 
 const std::vector<SimFamily>& SimFamilies() {
     static const std::vector<SimFamily> families{KVR410Family(), KVR420Family(), HGX57SFamily(),
-                                                 DuzazFamily()};
+                                                 DuzazFamily(),  ThermoFamily(), WDFamily()};
     return families;
 }
 
