@@ -19,6 +19,25 @@ void cReadOut::SetValue(int channel, std::size_t row, double value) {
     values[row] = value;
 }
 
+double* cReadOut::ValueColumn(int channel) {
+    if (channel < 0 || channel >= ChannelCount)
+        return nullptr;
+    std::vector<double>& values = values_[std::size_t(channel)];
+    if (values.empty())
+        values.assign(times_.size(), 0.0);
+    return values.data();
+}
+
+void cReadOut::Truncate(std::size_t rows) {
+    if (rows >= times_.size())
+        return;
+    times_.resize(rows);
+    for (std::vector<double>& channel : values_) {
+        if (!channel.empty())
+            channel.resize(rows);
+    }
+}
+
 double cReadOut::Value(int channel, std::size_t row) const {
     if (channel < 0 || channel >= ChannelCount)
         return 0.0;

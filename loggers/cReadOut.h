@@ -28,6 +28,13 @@ public:
     // Channels that received a value, in ascending order.
     std::vector<int> Channels() const;
 
+    // For decoders that fill many rows at once: the time column and the
+    // column of a channel 0..63 (made on first use), Rows() values each.
+    double* TimeColumn() { return times_.data(); }
+    double* ValueColumn(int channel);
+    // Keeps the first `rows` rows (fewer than Rows()).
+    void Truncate(std::size_t rows);
+
     // Appends the rows after the document's rows, sets its row count and
     // graph window end and recomputes its ranges. The document's logger
     // family becomes loggerType. False (and the document keeps every row it
