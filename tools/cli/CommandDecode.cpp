@@ -1,5 +1,6 @@
 // revode-cli decode --logger FAMILY STREAM -o OUT.zlv ...: decodes a saved
-// stream (a .raw file a read-out kept) into a new data file.
+// stream (a .raw file a read-out kept) into a new data file, or with
+// --append after the rows of an existing one.
 #include "CliCommand.h"
 #include "DeviceCli.h"
 
@@ -29,11 +30,19 @@ std::optional<int> Required(cli::CliArgs& parsed, const QString& option, long lo
     return problem.isEmpty() ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
-QString ParseRequest(cli::CliArgs& parsed, cli::DecodeRequest& request) {
-    if (parsed.Positionals().size() != 1)
-        return QStringLiteral("expected one stream file to decode");
-    if (parsed.Value(QStringLiteral("--output")).isEmpty())
-        return QStringLiteral("-o OUT is required");
+// The logger's date, configuration and interval: required by a family
+// whose stream carries no date, refused by one whose memory carries its
+// times.
+QString ParseLoggerFacts(cli::CliArgs& parsed, const cli::DeviceFamily& family,
+                         cli::DecodeRequest& request) {
+    if (!family.StreamNeedsLoggerFacts()) {
+        for (const char* option : {"--date", "--config", "--interval", "--start-stop"}) {
+            if (parsed.Has(QString::fromLatin1(option)))
+                return QStringLiteral("%1 does not apply: a %2 memory carries its own times")
+                    .arg(QString::fromLatin1(option), family.Name());
+        }
+        return QString();
+    }
     const std::optional<double> date =
         cli::ParseDate(parsed.Value(QStringLiteral("--date")), false);
     if (!date)
@@ -54,6 +63,15 @@ QString ParseRequest(cli::CliArgs& parsed, cli::DecodeRequest& request) {
     return QString();
 }
 
+QString ParseRequest(cli::CliArgs& parsed, const cli::DeviceFamily& family,
+                     cli::DecodeRequest& request) {
+    if (parsed.Positionals().size() != 1)
+        return QStringLiteral("expected one stream file to decode");
+    if (parsed.Value(QStringLiteral("--output")).isEmpty())
+        return QStringLiteral("-o OUT is required");
+    return ParseLoggerFacts(parsed, family, request);
+}
+
 int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
                const QString& streamPath) {
     QFile file;
@@ -64,7 +82,8 @@ int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
     const QString path = cli::DataFilePath(command.Args().Value(QStringLiteral("--output")));
     int status = cli::ExitOk;
     const std::unique_ptr<cFile> document =
-        cli::TargetDocument(command.Settings(), loggerType, path, false, status);
+        cli::TargetDocument(command.Settings(), loggerType, path,
+                            command.Args().Has(QStringLiteral("--append")), status);
     if (!document)
         return status;
     const cli::DecodeOutcome outcome = command.Family().Decode(stream, request);
@@ -78,14 +97,15 @@ int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
 
 int RunDecode(const QStringList& args) {
     cli::DeviceCommand command(Name);
-    if (const auto failed = command.Start(args,
-                                          {QStringLiteral("--output"), QStringLiteral("--date"),
-                                           QStringLiteral("--config"), QStringLiteral("--interval"),
-                                           QStringLiteral("--offset")},
-                                          {QStringLiteral("--start-stop")}))
+    if (const auto failed = command.Start(
+            args,
+            {QStringLiteral("--output"), QStringLiteral("--date"), QStringLiteral("--config"),
+             QStringLiteral("--interval"), QStringLiteral("--offset")},
+            {QStringLiteral("--start-stop"), QStringLiteral("--append")}))
         return *failed;
     cli::DecodeRequest request;
-    if (const QString problem = ParseRequest(command.Args(), request); !problem.isEmpty())
+    if (const QString problem = ParseRequest(command.Args(), command.Family(), request);
+        !problem.isEmpty())
         return command.Usage(problem);
     int status = cli::ExitOk;
     const std::optional<int> offset = command.Offset(status);
@@ -97,25 +117,32 @@ int RunDecode(const QStringList& args) {
 
 const cli::CliCommand
     command("decode", "decode a saved logger stream into a data file",
-            "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv --date yyyy-mm-dd\n"
-            "                         --config C --interval SECONDS [--start-stop]\n"
-            "                         [--offset K] [--ini PATH]\n"
+            "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv [--append]\n"
+            "                         [--date yyyy-mm-dd --config C --interval SECONDS\n"
+            "                         [--start-stop]] [--offset K] [--ini PATH]\n"
             "\n"
             "Decodes the bytes a logger sent for its memory (what a read-out keeps in a\n"
-            ".raw file when they gave no rows) as a read-out would, into a new\n"
-            "document from the family's standard template, saved as OUT (\".zlv\"\n"
-            "appended when OUT does not contain it). Prints the number of rows.\n"
+            ".raw file when they gave no rows, or the KVR4XX page writes with DumpRaw)\n"
+            "as a read-out would, into a new document from the family's standard\n"
+            "template, saved as OUT (\".zlv\" appended when OUT does not contain it),\n"
+            "or with --append after the rows already in OUT. Prints the number of rows.\n"
             "\n"
             "  -o, --output OUT    the data file to write\n"
+            "  --append            add the rows to OUT, which must exist\n"
+            "  --logger FAMILY     the logger family: kvr410, kvr4xx\n"
+            "\n"
+            "kvr410 (the stream's header gives only the time of the last record):\n"
             "  --date yyyy-mm-dd   the logger's date, for headers that give only a time\n"
             "  --config C          sensor configuration 20 to 31 (20, 23, 28 and 31\n"
             "                      carry values; the others only times)\n"
             "  --interval SECONDS  the measuring interval\n"
             "  --start-stop        the header carries the date (firmware 62 and later)\n"
             "  --offset K          channel block 0 to 3 (channels 7K+1 ... 7K+7)\n"
-            "  --logger FAMILY     the logger family: kvr410\n" REVODE_CLI_INI_HELP "\n"
+            "kvr4xx: the memory image carries its times; its record layout (A, B or\n"
+            "C) is found in it. At most 8 MiB and 64 bytes are decoded, as a read-out\n"
+            "would.\n" REVODE_CLI_INI_HELP "\n"
             "Exit status: 0 done, 1 the stream cannot be read or gives no rows, or OUT\n"
-            "cannot be written, 2 bad usage.",
+            "cannot be read or written, 2 bad usage.",
             RunDecode);
 
 } // namespace

@@ -55,6 +55,10 @@ int RunRead(const QStringList& args) {
     cli::CliArgs& parsed = command.Args();
     if (parsed.Value(QStringLiteral("--output")).isEmpty())
         return command.Usage(QStringLiteral("-o OUT is required"));
+    if (parsed.Has(QStringLiteral("--delete")) && !command.Family().DeletesMemory())
+        return command.Usage(QStringLiteral("--delete does not apply: a %1 logger deletes its "
+                                            "memory when it is set up")
+                                 .arg(command.Family().Name()));
     int status = cli::ExitOk;
     const std::optional<int> offset = command.Offset(status);
     if (!offset)
@@ -70,30 +74,35 @@ int RunRead(const QStringList& args) {
     return ReadInto(command, *document, path, *offset);
 }
 
-const cli::CliCommand command(
-    "read", "read a logger's memory into a data file",
-    "Usage: revode-cli read --logger FAMILY [--port PORT] -o OUT.zlv [--append]\n"
-    "                       [--offset K] [--delete] [--verbose] [--ini PATH]\n"
-    "\n"
-    "Reads the logger's memory as the page's Read data does (fast at 19200 baud\n"
-    "when HighDataRate is on) and saves the rows in OUT (\".zlv\" is appended\n"
-    "when OUT does not contain it): a new document from the family's standard\n"
-    "template in the user folder (an empty one when there is none), or with\n"
-    "--append the rows after those already in OUT. Prints the number of rows\n"
-    "read. OUT is checked before the logger is read, so a file that cannot be\n"
-    "written costs no read-out. When the stream gives no rows, the logger keeps\n"
-    "its data and the bytes received are kept in a .raw file in the user\n"
-    "folder, named on standard error. Ctrl+C stops a read-out: nothing is\n"
-    "saved and the logger keeps its data.\n"
-    "\n"
-    "  -o, --output OUT  the data file to write\n"
-    "  --append          add the rows to OUT, which must exist\n"
-    "  --offset K        channel block 0 to 3: the logger's channels go to\n"
-    "                    channels 7K+1 ... 7K+7 (the page's \"Channels\" list)\n"
-    "  --delete          answer Yes to \"delete the data in the logger?\": the\n"
-    "                    logger's memory is deleted once OUT is saved\n" REVODE_CLI_DEVICE_HELP "\n"
-    "Exit status: 0 done, 1 nothing could be read or decoded, OUT cannot be\n"
-    "read or written, or the memory could not be deleted, 2 bad usage.",
-    RunRead);
+const cli::CliCommand
+    command("read", "read a logger's memory into a data file",
+            "Usage: revode-cli read --logger FAMILY [--port PORT|--device N|--serial TYPE]\n"
+            "                       -o OUT.zlv [--append] [--offset K] [--delete]\n"
+            "                       [--simulate] [--verbose] [--ini PATH]\n"
+            "\n"
+            "Reads the logger's memory as the page's Read data does (fast at 19200 baud\n"
+            "when HighDataRate is on) and saves the rows in OUT (\".zlv\" is appended\n"
+            "when OUT does not contain it): a new document from the family's standard\n"
+            "template in the user folder (an empty one when there is none), or with\n"
+            "--append the rows after those already in OUT. Prints the number of rows\n"
+            "read. OUT is checked before the logger is read, so a file that cannot be\n"
+            "written costs no read-out. When the stream gives no rows, the logger keeps\n"
+            "its data and the bytes received are kept in a .raw file in the user\n"
+            "folder, named on standard error. Ctrl+C stops a read-out: nothing is\n"
+            "saved and the logger keeps its data. A kvr4xx logger's whole memory is\n"
+            "read over USB at the rate of its type (DataRate when UseDataRate is on);\n"
+            "with DumpRaw on the bytes are also written to yyyymmdd_hhnnss.raw in the\n"
+            "user folder.\n"
+            "\n"
+            "  -o, --output OUT  the data file to write\n"
+            "  --append          add the rows to OUT, which must exist\n"
+            "  --offset K        channel block 0 to 3: the logger's channels go to\n"
+            "                    channels 7K+1 ... 7K+7 (the page's \"Channels\" list)\n"
+            "  --delete          answer Yes to \"delete the data in the logger?\": the\n"
+            "                    logger's memory is deleted once OUT is saved (a\n"
+            "                    kvr4xx logger's by a set-up only)\n" REVODE_CLI_DEVICE_HELP "\n"
+            "Exit status: 0 done, 1 nothing could be read or decoded, OUT cannot be\n"
+            "read or written, or the memory could not be deleted, 2 bad usage.",
+            RunRead);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "DeviceFamily.h"
 
 #include "DeviceFamilyKVR410.h"
+#include "DeviceFamilyKVR4XX.h"
 
 #include "document/LoggerTypes.h"
 
@@ -17,6 +18,7 @@ const std::vector<std::unique_ptr<DeviceFamily>>& Families() {
     static const std::vector<std::unique_ptr<DeviceFamily>> families = [] {
         std::vector<std::unique_ptr<DeviceFamily>> list;
         list.push_back(std::make_unique<cKVR410Family>());
+        list.push_back(std::make_unique<cKVR4XXFamily>());
         return list;
     }();
     return families;
@@ -37,6 +39,17 @@ const DeviceFamily* FindDeviceFamily(const QString& name) {
             return family.get();
     }
     return nullptr;
+}
+
+QStringList AllSetupOptions() {
+    QStringList options;
+    for (const auto& family : Families()) {
+        for (const QString& option : family->SetupOptions()) {
+            if (!options.contains(option))
+                options << option;
+        }
+    }
+    return options;
 }
 
 QString MissingFamilyText(const QString& name) {

@@ -8,25 +8,38 @@
 #include "loggers/cReadOut.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 class cAppSettings;
+class cLoggerDevices;
 class cSerial;
 
 namespace cli {
 
 class cConsoleLoggerUi;
 
+// A USB logger as --device N (counted from 1 in the order the bus lists
+// them) or --serial TYPE (the first of that type) chose it; neither: the
+// first one listed.
+struct DeviceChoice {
+    int number = 0; // 0: not given
+    QString serial;
+};
+
 // Where an operation runs: the settings of --ini, the serial transport, the
-// console standing in for the page, and the port (--port or CommPortName).
+// console standing in for the page, the port (--port or CommPortName), the
+// device objects (USB adapters, clock) and the USB logger chosen.
 struct DeviceSession {
     const cAppSettings& settings;
     cSerial& serial;
     cConsoleLoggerUi& ui;
     QString port;
+    cLoggerDevices& devices;
+    DeviceChoice device;
 };
 
 struct ReadOutcome {
@@ -44,6 +57,7 @@ struct SetupRequest {
     std::optional<bool> probeSensors; // T2 and F2
     std::optional<double> start;      // with stop, both or none
     std::optional<double> stop;
+    QMap<QString, QString> options; // the family's own options given (SetupOptions)
 };
 
 struct DecodeRequest {
@@ -70,6 +84,17 @@ public:
     virtual int LoggerType() const = 0;
     // Channel blocks --offset chooses from (0 .. ChannelBlocks() - 1).
     virtual int ChannelBlocks() const = 0;
+    // Reached over USB, one logger of several chosen with --device or
+    // --serial instead of a port.
+    virtual bool ChoosesUsbDevice() const { return false; }
+    // Whether read --delete can delete the memory once the rows are saved.
+    virtual bool DeletesMemory() const { return true; }
+    // Whether a saved stream needs the logger's date, configuration and
+    // interval to decode; otherwise it carries its own times.
+    virtual bool StreamNeedsLoggerFacts() const { return true; }
+    // The family's own set-up options, named after the page's controls
+    // ("--name"); each takes a value.
+    virtual QStringList SetupOptions() const { return {}; }
 
     // Status lines to the memo; false when the port could not be opened or
     // no logger answered.
@@ -91,6 +116,8 @@ public:
 
 // The family typed after --logger (any case); nullptr when there is none.
 const DeviceFamily* FindDeviceFamily(const QString& name);
+// The own set-up options of every family.
+QStringList AllSetupOptions();
 // Why there is none: a family this program knows that the commands do not
 // reach yet, or a name nobody knows.
 QString MissingFamilyText(const QString& name);
