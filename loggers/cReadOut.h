@@ -8,12 +8,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 class cFile;
 
+// An allocator whose vectors leave new values uninitialised when they grow
+// (resize without a value), for columns a decoder writes row by row: a
+// column of millions is then written once, not zeroed first.
+template <typename T> struct cUninitialisedAllocator : std::allocator<T> {
+    using std::allocator<T>::allocator;
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class cReadOut {
 public:
+    using Column = std::vector<double, cUninitialisedAllocator<double>>;
+
     // A read-out of `rows` rows; every value starts at 0.
     void Resize(std::size_t rows);
     std::size_t Rows() const { return times_.size(); }
@@ -34,6 +50,10 @@ public:
     double* ValueColumn(int channel);
     // Keeps the first `rows` rows (fewer than Rows()).
     void Truncate(std::size_t rows);
+    // Takes over columns a decoder built whole: the rows become these times
+    // (every channel cleared), then a channel gets its values, one a row.
+    void AdoptTimes(Column&& times);
+    void AdoptColumn(int channel, Column&& values);
 
     // Appends the rows after the document's rows, sets its row count and
     // graph window end and recomputes its ranges. The document's logger
@@ -43,6 +63,6 @@ public:
 
 private:
     static constexpr int ChannelCount = 64;
-    std::vector<double> times_;
-    std::vector<std::vector<double>> values_ = std::vector<std::vector<double>>(ChannelCount);
+    Column times_;
+    std::vector<Column> values_ = std::vector<Column>(ChannelCount);
 };

@@ -3,9 +3,15 @@
 #include "formulas/FloatingPointStatus.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvr4xx {
 
@@ -23,6 +29,7 @@ constexpr std::uint8_t TimeRecordA = 0x78;
 constexpr std::uint8_t FirstGroupA = 0x7B;
 constexpr std::uint8_t LastTypeA = 0x7E;
 constexpr int ValuesPerGroup = 6;
+constexpr std::size_t ValuesAtA = 4;
 constexpr double TenthScale = 0.1;
 
 // Layout B.
@@ -94,13 +101,31 @@ public:
     std::int16_t I16(std::size_t i) const { return std::int16_t(U16(i)); }
     double F32(std::size_t i) const { return double(std::bit_cast<float>(U32(i))); }
 
+    // The record of `size` bytes at i: in the image when it lies wholly
+    // inside, else copied into `copy` with the fill byte past the end.
+    template <std::size_t Size>
+    const std::uint8_t* Record(std::size_t i, std::array<std::uint8_t, Size>& copy) const {
+        if (i + Size <= size_)
+            return data_ + i;
+        for (std::size_t k = 0; k < Size; ++k)
+            copy[k] = Byte(i + k);
+        return copy.data();
+    }
+
 private:
     const std::uint8_t* data_;
     std::size_t size_;
 };
 
+// A day count of logger seconds (the quotient by 86400 as a product: the
+// same to the last bit or one below it, and much quicker for millions).
 double DayCount(double loggerSeconds) {
-    return LoggerEpoch + loggerSeconds / SecondsPerDay;
+    constexpr double DaysPerSecond = 1.0 / SecondsPerDay;
+    return LoggerEpoch + loggerSeconds * DaysPerSecond;
+}
+
+std::int16_t BigEndian16(const std::uint8_t* p) {
+    return std::int16_t(p[0] << 8 | p[1]);
 }
 
 bool IsTypeA(std::uint8_t byte) {
@@ -128,19 +153,25 @@ template <typename Starts> bool Resynchronise(const cImage& image, std::size_t& 
 std::size_t WalkA(const cImage& image, std::size_t start, cReadOut& rows) {
     rows.Resize((image.Size() - start) / RecordSizeA + 1);
     double* times = rows.TimeColumn();
+    std::array<double*, 4 * ValuesPerGroup> columns{}; // made when a group first shows
+    std::array<std::uint8_t, RecordSizeA> copy;
     std::size_t r = 0;
     double seconds = 0;
     for (std::size_t j = start; j < image.Size(); j += RecordSizeA) {
-        const std::uint8_t type = image.Byte(j);
+        const std::uint8_t* record = image.Record(j, copy);
+        const std::uint8_t type = record[0];
         if (type == TimeRecordA) {
             seconds = image.U32(j + TimeAtA);
         } else if (type >= FirstGroupA && type <= LastTypeA) {
-            const int group = type - FirstGroupA;
+            const int first = ValuesPerGroup * (type - FirstGroupA);
             times[r] = DayCount(seconds);
-            seconds += image.Byte(j + 1);
-            for (int k = 0; k < ValuesPerGroup; ++k)
-                rows.ValueColumn(ValuesPerGroup * group + k)[r] =
-                    image.I16(j + 4 + 2 * std::size_t(k)) * TenthScale;
+            seconds += record[1];
+            for (int k = 0; k < ValuesPerGroup; ++k) {
+                double*& column = columns[std::size_t(first + k)];
+                if (!column)
+                    column = rows.ValueColumn(first + k);
+                column[r] = BigEndian16(record + ValuesAtA + 2 * std::size_t(k)) * TenthScale;
+            }
             ++r;
         }
     }
@@ -149,27 +180,72 @@ std::size_t WalkA(const cImage& image, std::size_t start, cReadOut& rows) {
 
 // ---- Layout B ----
 
+// Stores two neighbouring values of a column that is written once and read
+// only later: on x86-64 past the caches (16-byte aligned `to`), which halves
+// the memory traffic of millions of rows.
+void StorePair(double* to, double first, double second, bool streaming) {
+#if defined(__SSE2__)
+    if (streaming) {
+        _mm_stream_pd(to, _mm_set_pd(second, first));
+        return;
+    }
+#endif
+    (void)streaming;
+    to[0] = first;
+    to[1] = second;
+}
+
+// The twelve rows of a layout B record: a sample every `interval` seconds
+// from the record's time on (each a step of the interval in days after the
+// first, equal to the time's own day count to the last bit or two).
+void RowsOfB(const std::uint8_t* record, std::uint32_t time, double* times, double* samples,
+             bool streaming) {
+    const double first = DayCount(time);
+    const double step = DayCount(record[1]) - LoggerEpoch;
+    const std::uint8_t* sample = record + SamplesAt;
+    for (int k = 0; k < SamplesPerRecord; k += 2, sample += 4) {
+        StorePair(times + k, first + k * step, first + (k + 1) * step, streaming);
+        StorePair(samples + k, BigEndian16(sample) * SampleScale,
+                  BigEndian16(sample + 2) * SampleScale, streaming);
+    }
+}
+
+bool Aligned16(const double* p) {
+    constexpr std::uintptr_t Alignment = 16;
+    return reinterpret_cast<std::uintptr_t>(p) % Alignment == 0;
+}
+
+// The columns are made without zeros and written once: that counts with
+// millions of rows.
 std::size_t WalkB(const cImage& image, std::size_t start, cReadOut& rows) {
-    rows.Resize(((image.Size() - start) / RecordSizeB + 1) * SamplesPerRecord);
-    double* times = rows.TimeColumn();
-    double* samples = rows.ValueColumn(0);
+    const std::size_t most = ((image.Size() - start) / RecordSizeB + 1) * SamplesPerRecord;
+    cReadOut::Column times;
+    cReadOut::Column samples;
+    times.resize(most);
+    samples.resize(most);
+    // Every record's rows start at an even row.
+    const bool streaming = Aligned16(times.data()) && Aligned16(samples.data());
+    std::array<std::uint8_t, RecordSizeB> copy;
     std::size_t r = 0;
     for (std::size_t j = start; j < image.Size(); j += RecordSizeB) {
         if (!Resynchronise(image, j, StartsB))
             break;
+        const std::uint8_t* record = image.Record(j, copy);
         const std::uint32_t time = image.U32(j + TimeAt);
         if (time == EndMark)
             break;
         if (time == EmptyMark)
             continue;
-        const std::uint8_t interval = image.Byte(j + 1);
-        double seconds = time;
-        for (int k = 0; k < SamplesPerRecord; ++k, ++r) {
-            times[r] = DayCount(seconds);
-            samples[r] = image.I16(j + SamplesAt + 2 * std::size_t(k)) * SampleScale;
-            seconds += interval;
-        }
+        RowsOfB(record, time, times.data() + r, samples.data() + r, streaming);
+        r += SamplesPerRecord;
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed values are in memory before anyone reads them
+#endif
+    times.resize(r);
+    samples.resize(r);
+    rows.AdoptTimes(std::move(times));
+    rows.AdoptColumn(0, std::move(samples));
     return r;
 }
 
@@ -194,12 +270,18 @@ struct PointState {
     double sum = 0;
 };
 
-void StoreMeasurement(const cImage& image, std::size_t j, std::size_t r, cReadOut& rows,
+// The columns of layout C's rows.
+struct ColumnsC {
+    double* time = nullptr;
+    std::array<double*, ChannelsC> value{};
+};
+
+void StoreMeasurement(const cImage& image, std::size_t j, std::size_t r, const ColumnsC& columns,
                       PointState& state) {
-    rows.TimeColumn()[r] = DayCount(image.U32(j + TimeAt));
+    columns.time[r] = DayCount(image.U32(j + TimeAt));
     const std::size_t sources[] = {Channel0At, DryAt, WetAt, Channel3At, Channel4At, PressureAt};
     for (std::size_t channel = 0; channel < std::size(sources); ++channel)
-        rows.ValueColumn(int(channel))[r] = image.F32(j + sources[channel]);
+        columns.value[channel][r] = image.F32(j + sources[channel]);
     const double t = image.F32(j + DryAt);
     const double tw = image.F32(j + WetAt);
     const double p = image.F32(j + PressureAt);
@@ -212,13 +294,15 @@ void StoreMeasurement(const cImage& image, std::size_t j, std::size_t r, cReadOu
     const double derived[] = {
         figures.density, figures.specificVolume, figures.channel9, figures.step, state.sum, 0.0};
     for (std::size_t k = 0; k < std::size(derived); ++k)
-        rows.ValueColumn(DensityChannel + int(k))[r] = derived[k];
+        columns.value[DensityChannel + k][r] = derived[k];
 }
 
 std::size_t WalkC(const cImage& image, std::size_t start, cReadOut& rows) {
     rows.Resize((image.Size() - start) / RecordSizeC + 1);
+    ColumnsC columns;
+    columns.time = rows.TimeColumn();
     for (int channel = 0; channel < ChannelsC; ++channel)
-        rows.ValueColumn(channel);
+        columns.value[std::size_t(channel)] = rows.ValueColumn(channel);
     PointState state;
     std::size_t r = 0;
     for (std::size_t j = start; j < image.Size(); j += RecordSizeC) {
@@ -233,16 +317,16 @@ std::size_t WalkC(const cImage& image, std::size_t start, cReadOut& rows) {
         const bool newPoint = state.point != point;
         if (newPoint)
             state = PointState{point};
-        rows.ValueColumn(PointChannel)[r] = newPoint ? point : 0;
+        columns.value[PointChannel][r] = newPoint ? point : 0;
         if (point == NoMeasurement)
             continue;
         if (point == CorrectionRecord) {
             // Only rows of this read-out are corrected.
             if (r > 0)
-                rows.ValueColumn(SumChannel)[r - 1] = image.F32(j + CorrectionAt);
+                columns.value[SumChannel][r - 1] = image.F32(j + CorrectionAt);
             continue;
         }
-        StoreMeasurement(image, j, r, rows, state);
+        StoreMeasurement(image, j, r, columns, state);
         ++r;
     }
     return r;
