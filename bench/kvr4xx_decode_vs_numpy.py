@@ -8,7 +8,14 @@ first record (0x7F with the next record's mark 32 bytes on), take the 32-byte
 records from there up to the end mark, leave out the empty ones, and turn
 each record's time, interval and twelve big-endian samples into twelve rows
 (day count, sample x -0.01). Both results must agree (rows, first and last
-time, sum of values). Target: ours at least 5x as many rows per second.
+time, sum of values). Both are timed in processor time (the benchmark's CPU
+column, time.process_time here), the best of several rounds, so that other
+work on the machine counts for neither, and both run with glibc's mmap
+threshold at 32 MiB: arrays of 25 MB then come from the heap again in every
+round, and neither pays the kernel for clearing fresh pages each time (by
+default glibc maps our two equal-sized columns anew each round but keeps
+most of NumPy's arrays; REVODE_DEFAULT_MALLOC=1 shows that case). Target:
+ours at least 5x as many rows per second.
 
 Usage: bench/kvr4xx_decode_vs_numpy.py [BUILD_DIR]
 """
@@ -21,7 +28,9 @@ import time
 
 import numpy as np
 
-ROUNDS = 5
+ROUNDS = 15
+REPETITIONS = 5
+HEAP_ENVIRONMENT = {"MALLOC_MMAP_THRESHOLD_": "33554432", "MALLOC_TRIM_THRESHOLD_": "1073741824"}
 EPOCH = 36526.0  # 2000-01-01 as a day count
 END_MARK = 0x77777777
 EMPTY_MARK = 0x88888888
@@ -50,12 +59,23 @@ def decode_b(data):
 def ours(build, image_path):
     program = os.path.join(build, "bench", "bench_kvr4xx_decode")
     env = dict(os.environ, REVODE_KVR4XX_MEMORY=image_path)
-    out = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=0.5"],
+    out = subprocess.run([program, "--benchmark_format=json",
+                          f"--benchmark_repetitions={REPETITIONS}"],
                          env=env, check=True, capture_output=True, text=True).stdout
-    return {b["name"]: b for b in json.loads(out)["benchmarks"]}
+    best = {}
+    for run in json.loads(out)["benchmarks"]:
+        if run.get("run_type", "iteration") != "iteration":
+            continue
+        name = run["run_name"] if "run_name" in run else run["name"]
+        if name not in best or run["cpu_time"] < best[name]["cpu_time"]:
+            best[name] = run
+    return best
 
 
 def main():
+    if (os.environ.get("REVODE_DEFAULT_MALLOC") != "1"
+            and any(os.environ.get(k) != v for k, v in HEAP_ENVIRONMENT.items())):
+        os.execve(sys.executable, [sys.executable] + sys.argv, {**os.environ, **HEAP_ENVIRONMENT})
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     with tempfile.TemporaryDirectory() as folder:
         image_path = os.path.join(folder, "memory_b.raw")
@@ -64,9 +84,9 @@ def main():
             data = f.read()
     seconds = []
     for _ in range(ROUNDS):
-        begin = time.perf_counter()
+        begin = time.process_time()
         day_counts, samples = decode_b(data)
-        seconds.append(time.perf_counter() - begin)
+        seconds.append(time.process_time() - begin)
     numpy_s = min(seconds)
     b = results["BM_DecodeLayoutB"]
     agree = (len(day_counts) == int(b["rows"])
@@ -76,7 +96,7 @@ def main():
     print(f"memory {len(data)} bytes per layout")
     for name in ("BM_DecodeLayoutA", "BM_DecodeLayoutB", "BM_DecodeLayoutC"):
         r = results[name]
-        print(f"revode layout {name[-1]}  {int(r['rows']):8d} rows  {r['real_time']:8.2f} ms  "
+        print(f"revode layout {name[-1]}  {int(r['rows']):8d} rows  {r['cpu_time']:8.2f} ms  "
               f"{r['rows_per_second'] / 1e6:8.1f} M rows/s")
     numpy_rate = len(day_counts) / numpy_s
     ratio = b["rows_per_second"] / numpy_rate
