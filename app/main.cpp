@@ -8,7 +8,11 @@
 #include "loggers/cLoggerDevices.h"
 #include "loggers/pages/TPortComboBox.h"
 #include "settings/cAppSettings.h"
+#include "sim/cSimulatedLoggers.h"
 #include "transport/SerialPortList.h"
+#include "transport/cTicks.h"
+
+#include "common/base/DayTime.h"
 #include "views/ColourRamp.h"
 
 #include "settings/Texts.h"
@@ -19,6 +23,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -66,6 +71,15 @@ std::vector<TPortComboBox::Device> SystemSerialDevices() {
     return devices;
 }
 
+// "--simulate FAMILY": the family's simulated loggers on the USB bus instead
+// of the real adapters. Empty when not asked for.
+QString SimulatedFamily(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--simulate")
+            return QString::fromLocal8Bit(argv[i + 1]);
+    }
+    return QString();
+}
 
 // --help and --version are answered before any window system is needed.
 const char* const ProgramHelp =
@@ -78,6 +92,9 @@ const char* const ProgramHelp =
     "Options:\n"
     "  --port PATH   use this logger port (a device path such as /dev/ttyUSB0,\n"
     "                COM1..COM8 or USB); stored like a port picked on the page\n"
+    "  --simulate FAMILY\n"
+    "                simulated loggers on the USB bus instead of the real\n"
+    "                adapters: kvr4xx (three KVR4XX loggers) or kvr410\n"
     "  --help        show this text and end\n"
     "  --version     show the version and end\n"
     "\n"
@@ -114,19 +131,39 @@ int main(int argc, char** argv) {
     // main windows; they go before the application object does.
     cSettingsDialogs dialogs;
 
-    // The serial ports and USB adapters every logger page shares.
-    cLoggerDevices devices(settings.WorkingFile());
-    cLoggerDevices::SetShared(&devices);
+    // The serial ports and USB adapters every logger page shares; simulated
+    // loggers on the USB bus with --simulate FAMILY.
+    const QString simulated = SimulatedFamily(argc, argv);
+    if (!simulated.isEmpty() && !cSimulatedLoggers::Known(simulated)) {
+        std::fprintf(stderr, "revode: no simulated loggers of the family '%s' (there are: %s)\n",
+                     qUtf8Printable(simulated),
+                     qUtf8Printable(cSimulatedLoggers::Families().join(QStringLiteral(", "))));
+        SetSettings(nullptr);
+        return 2;
+    }
+    std::unique_ptr<cSimulatedLoggers> loggers;
+    std::unique_ptr<cLoggerDevices> devices;
+    if (simulated.isEmpty()) {
+        devices = std::make_unique<cLoggerDevices>(settings.WorkingFile());
+    } else {
+        loggers = std::make_unique<cSimulatedLoggers>(simulated, daytime::Now());
+        devices = std::make_unique<cLoggerDevices>(settings.WorkingFile(),
+                                                   loggers->Bus(SystemTicks()), SystemTicks());
+    }
+    cLoggerDevices::SetShared(devices.get());
     TPortComboBox::SetDeviceList(SystemSerialDevices);
 
     // File names byte for byte, also those that are not UTF-8 (argv holds
     // what the application object left of the arguments). "--port PATH"
-    // chooses the logger port, as picking it in a page's port box does.
+    // chooses the logger port, as picking it in a page's port box does;
+    // "--simulate FAMILY" was taken above.
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--port" && i + 1 < argc)
             settings.CommPortName = DecodeFileName(QByteArray(argv[++i]));
+        else if (argument == "--simulate" && i + 1 < argc)
+            ++i;
         else
             arguments.append(DecodeFileName(argument));
     }

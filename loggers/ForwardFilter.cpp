@@ -51,6 +51,6 @@ void SmoothForward(cReadOut& rows, int firstChannel, int lastChannel,
                    const ForwardFilterCoefficients& taps) {
     for (int channel : rows.Channels()) {
         if (channel >= firstChannel && channel <= lastChannel)
-            SmoothForward(rows.Column(channel), taps);
+            SmoothForward(rows.FilledColumn(channel), taps);
     }
 }

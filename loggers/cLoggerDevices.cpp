@@ -13,6 +13,9 @@ cLoggerDevices::cLoggerDevices(const QString& iniPath)
     : cLoggerDevices(std::make_unique<cSystemPorts>(iniPath), std::make_unique<cLibFtdiD2xx>(),
                      SystemTicks()) {}
 
+cLoggerDevices::cLoggerDevices(const QString& iniPath, std::unique_ptr<cD2xx> usb, cTicks& ticks)
+    : cLoggerDevices(std::make_unique<cSystemPorts>(iniPath), std::move(usb), ticks) {}
+
 cLoggerDevices::cLoggerDevices(std::unique_ptr<cPortOpener> ports, std::unique_ptr<cD2xx> usb,
                                cTicks& ticks)
     : ports_(std::move(ports)), usb_(std::move(usb)), ticks_(ticks),

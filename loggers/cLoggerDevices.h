@@ -18,6 +18,9 @@ public:
     // The system's serial ports (COMn mapped through the [Ports] section of
     // iniPath) and its real USB adapters.
     explicit cLoggerDevices(const QString& iniPath);
+    // The system's serial ports with the USB adapters given (a simulated bus
+    // on its clock).
+    cLoggerDevices(const QString& iniPath, std::unique_ptr<cD2xx> usb, cTicks& ticks);
     cLoggerDevices(std::unique_ptr<cPortOpener> ports, std::unique_ptr<cD2xx> usb, cTicks& ticks);
     ~cLoggerDevices();
 

@@ -4,7 +4,7 @@
 
 void cReadOut::Resize(std::size_t rows) {
     times_.assign(rows, 0.0);
-    for (std::vector<double>& channel : values_) {
+    for (Column& channel : values_) {
         if (!channel.empty())
             channel.assign(rows, 0.0);
     }
@@ -13,16 +13,47 @@ void cReadOut::Resize(std::size_t rows) {
 void cReadOut::SetValue(int channel, std::size_t row, double value) {
     if (channel < 0 || channel >= ChannelCount || row >= times_.size())
         return;
-    std::vector<double>& values = values_[std::size_t(channel)];
+    Column& values = values_[std::size_t(channel)];
     if (values.empty())
         values.assign(times_.size(), 0.0);
     values[row] = value;
 }
 
+double* cReadOut::ValueColumn(int channel) {
+    if (channel < 0 || channel >= ChannelCount)
+        return nullptr;
+    Column& values = values_[std::size_t(channel)];
+    if (values.empty())
+        values.assign(times_.size(), 0.0);
+    return values.data();
+}
+
+void cReadOut::Truncate(std::size_t rows) {
+    if (rows >= times_.size())
+        return;
+    times_.resize(rows);
+    for (Column& channel : values_) {
+        if (!channel.empty())
+            channel.resize(rows);
+    }
+}
+
+void cReadOut::AdoptTimes(Column&& times) {
+    times_ = std::move(times);
+    for (Column& channel : values_)
+        channel.clear();
+}
+
+void cReadOut::AdoptColumn(int channel, Column&& values) {
+    if (channel < 0 || channel >= ChannelCount || values.size() != times_.size())
+        return;
+    values_[std::size_t(channel)] = std::move(values);
+}
+
 double cReadOut::Value(int channel, std::size_t row) const {
     if (channel < 0 || channel >= ChannelCount)
         return 0.0;
-    const std::vector<double>& values = values_[std::size_t(channel)];
+    const Column& values = values_[std::size_t(channel)];
     return row < values.size() ? values[row] : 0.0;
 }
 
@@ -35,7 +66,7 @@ std::vector<int> cReadOut::Channels() const {
     return channels;
 }
 
-std::span<double> cReadOut::Column(int channel) {
+std::span<double> cReadOut::FilledColumn(int channel) {
     if (channel < 0 || channel >= ChannelCount)
         return {};
     return values_[std::size_t(channel)];

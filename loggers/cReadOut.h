@@ -8,14 +8,29 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 class cFile;
 
+// An allocator whose vectors leave new values uninitialised when they grow
+// (resize without a value), for columns a decoder writes row by row: a
+// column of millions is then written once, not zeroed first.
+template <typename T> struct cUninitialisedAllocator : std::allocator<T> {
+    using std::allocator<T>::allocator;
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class cReadOut {
 public:
+    using Column = std::vector<double, cUninitialisedAllocator<double>>;
+
     // A gap-filling pass some families run over the whole document (old rows
     // included) once the rows are in: every row whose key channels are all 0
     // takes the copied channels' values of the first later row whose key
@@ -40,21 +55,32 @@ public:
     std::vector<int> Channels() const;
     // Every row's value of a channel that received one, for changing them
     // in place; empty for any other channel.
-    std::span<double> Column(int channel);
+    std::span<double> FilledColumn(int channel);
 
     void AddFillPass(FillPass pass) { fillPasses_.push_back(std::move(pass)); }
     const std::vector<FillPass>& FillPasses() const { return fillPasses_; }
 
+    // For decoders that fill many rows at once: the time column and the
+    // column of a channel 0..63 (made on first use), Rows() values each.
+    double* TimeColumn() { return times_.data(); }
+    double* ValueColumn(int channel);
+    // Keeps the first `rows` rows (fewer than Rows()).
+    void Truncate(std::size_t rows);
+    // Takes over columns a decoder built whole: the rows become these times
+    // (every channel cleared), then a channel gets its values, one a row.
+    void AdoptTimes(Column&& times);
+    void AdoptColumn(int channel, Column&& values);
+
     // Appends the rows after the document's rows, sets its row count and
-    // graph window end, runs the fill passes and recomputes its ranges. The document's logger
-    // family becomes loggerType. False (and the document keeps every row it
+    // graph window end, runs the fill passes and recomputes its ranges. The
+    // document's logger family becomes loggerType. False (and the document keeps every row it
     // had) when the value store cannot take the rows.
     bool AppendTo(cFile& document, int loggerType) const;
 
 private:
     static constexpr int ChannelCount = 64;
-    std::vector<double> times_;
-    std::vector<std::vector<double>> values_ = std::vector<std::vector<double>>(ChannelCount);
+    Column times_;
+    std::vector<Column> values_ = std::vector<Column>(ChannelCount);
     std::vector<FillPass> fillPasses_;
 };
 

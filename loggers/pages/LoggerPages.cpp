@@ -9,6 +9,7 @@
 #include "loggers/pages/p318/TP318Frame.h"
 #include "loggers/pages/thermo/TThermoFrame.h"
 #include "loggers/pages/wd/TWDFrame.h"
+#include "loggers/pages/kvr4xx/TKVR4XXFrame.h"
 
 TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
     switch (loggerType) {
@@ -26,6 +27,8 @@ TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
         return new TThermoFrame(parent);
     case 6:
         return new TWDFrame(parent);
+    case 7:
+        return new TKVR4XXFrame(parent);
     default:
         return new TPlaceholderFrame(loggertypes::Of(loggerType), parent);
     }

@@ -105,7 +105,7 @@ void StoreRows(const std::vector<Record>& records, const cWDConversion& conversi
     std::array<std::span<double>, RecordingChannels> columns;
     for (int channel = 0; channel < RecordingChannels; ++channel) {
         rows.SetValue(channel, 0, 0.0); // gives the channel its column
-        columns[std::size_t(channel)] = rows.Column(channel);
+        columns[std::size_t(channel)] = rows.FilledColumn(channel);
     }
     std::optional<std::uint32_t> sensor;
     cWDConversion::ColdJunction coldJunction;

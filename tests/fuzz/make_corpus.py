@@ -201,3 +201,44 @@ write("formulas", "deep_functions", formula(6, "SQRT(ABS(" * 500 + "M1" + "))" *
 write("formulas", "too_long", formula(7, "M1+" * 2100 + "1", [], [2.0]))
 write("formulas", "long_stack", formula(
     8, "1+(2*(3-(4/(5+(6*" * 150 + "M1" + "))))))" * 150, [], [3.0]))
+
+
+# ---- KVR4XX memory images (big-endian, times in seconds from 2000) ----
+T0 = 771768000
+
+
+def kvr_a_data(rtype, interval, values):
+    return bytes([rtype, interval, 0, 0]) + struct.pack(">6h", *values)
+
+
+def kvr_a_time(seconds):
+    return bytes([0x78, 0, 0, 0]) + struct.pack(">I", seconds) + bytes(8)
+
+
+def kvr_b(interval, time, samples):
+    return bytes([0x7F, interval]) + struct.pack(">IH12h", time, 0, *samples)
+
+
+def kvr_c(time, point, t, ch3, ch4, p, tw, ch0):
+    return bytes([0x77, 0]) + struct.pack(">IH6f", time, point, t, ch3, ch4, p, tw, ch0)
+
+
+write("kvr4xx", "layout_a", kvr_a_data(0x7B, 10, [1, -2, 3, -4, 5, 6]) + kvr_a_time(T0) +
+      b"".join(kvr_a_data(0x7B + g, 60, [g * 10 + k for k in range(6)]) for g in range(4)) +
+      kvr_a_data(0x79, 0, [0] * 6) + bytes(16))
+write("kvr4xx", "layout_b", kvr_b(10, T0, range(-6, 6)) + kvr_b(10, 0x88888888, [0] * 12) +
+      b"\x00\x7f\x7f\x01" + kvr_b(60, T0 + 3600, [32767, -32768] * 6) +
+      kvr_b(1, 0x77777777, [0] * 12) + kvr_b(1, T0, [1] * 12))
+write("kvr4xx", "layout_b_full", b"".join(kvr_b(10, T0 + 120 * k, [(k * 12 + j) % 30000 - 15000
+                                                                   for j in range(12)])
+                                          for k in range(2047)) + kvr_b(1, 0x77777777, [0] * 12))
+write("kvr4xx", "layout_c", kvr_c(T0, 0x8001, 20, 55.5, 3.25, 1013.25, 15, 2.5) +
+      kvr_c(T0 + 60, 0x8001, 18, 56, 3, 950, 12, 2) +
+      kvr_c(T0 + 120, 0x8001, -300, 0, 0, 900, -10, 1) +
+      kvr_c(T0 + 180, 0x8001, 20, 0, 0, 3000, 15, 0) +
+      kvr_c(T0 + 200, 0xEEEE, 123.5, 0, 0, 0, 0, 0) +
+      kvr_c(T0 + 240, 0xFFFF, 1, 1, 1, 1, 1, 1) +
+      kvr_c(T0 + 300, 2, float("nan"), float("inf"), 0, -1, -234.83, 0) +
+      kvr_c(0x88888888, 3, 0, 0, 0, 0, 0, 0) + b"\x01\x77\x03" + kvr_c(0x77777777, 0, 0, 0, 0, 0, 0, 0))
+write("kvr4xx", "garbage_then_b", bytes(range(256)) * 3 + kvr_b(5, T0, [7] * 12) * 3)
+write("kvr4xx", "cut_record", kvr_c(T0, 1, 20, 0, 0, 1000, 15, 0) * 2 + b"\x77\x00\x2e")

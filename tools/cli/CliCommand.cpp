@@ -55,6 +55,18 @@ int WriteError(const QString& path, const QString& message) {
     return InputError(message.isEmpty() ? QStringLiteral("cannot write %1").arg(path) : message);
 }
 
+namespace {
+bool gVerbose = false;
+} // namespace
+
+bool Verbose() {
+    return gVerbose;
+}
+
+void SetVerbose(bool verbose) {
+    gVerbose = verbose;
+}
+
 QStringList Arguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

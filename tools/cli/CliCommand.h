@@ -42,4 +42,9 @@ int WriteError(const QString& path, const QString& message = QString());
 // byte (see common/FileNameCodec.h).
 QStringList Arguments(int argc, char** argv);
 
+// Whether --verbose was given: the program takes it from every command line
+// (it also shows Qt's notes), the commands ask here.
+bool Verbose();
+void SetVerbose(bool verbose);
+
 } // namespace cli

@@ -1,5 +1,6 @@
 // revode-cli decode --logger FAMILY STREAM -o OUT.zlv ...: decodes a saved
-// stream (a .raw file a read-out kept) into a new data file.
+// stream (a .raw file a read-out kept) into a new data file, or with
+// --append after the rows of an existing one.
 #include "CliCommand.h"
 #include "DeviceCli.h"
 
@@ -32,18 +33,19 @@ std::optional<int> Required(cli::CliArgs& parsed, const QString& option, long lo
 const QStringList SharedOptions{QStringLiteral("--config"), QStringLiteral("--start-stop"),
                                 QStringLiteral("--offset")};
 
-bool HasOwnDecodeOptions(const cli::DeviceFamily& family) {
+// A family whose stream carries its own times, or that has decode options
+// of its own, takes none of the ASCII family's logger facts.
+bool DecodesWithoutFacts(const cli::DeviceFamily& family) {
     const cli::FamilyOptions own = family.Options(QStringLiteral("decode"));
-    return !own.values.isEmpty() || !own.flags.isEmpty();
+    return !family.StreamNeedsLoggerFacts() || !own.values.isEmpty() || !own.flags.isEmpty();
 }
 
-// A family with decode options of its own takes no logger facts of the
-// ASCII family; they are refused rather than passed over.
+// The logger facts are refused rather than passed over.
 QString ParseFamilyRequest(const cli::DeviceCommand& command, cli::CliArgs& parsed,
                            cli::DecodeRequest& request) {
     for (const char* option : {"--date", "--config", "--interval", "--start-stop"}) {
         if (parsed.Has(QLatin1String(option)))
-            return QStringLiteral("%1 is no option of the %2")
+            return QStringLiteral("%1 does not apply to the %2 logger")
                 .arg(QLatin1String(option), command.Family().Name());
     }
     request.options = command.FamilyValues();
@@ -57,7 +59,7 @@ QString ParseRequest(const cli::DeviceCommand& command, cli::CliArgs& parsed,
         return QStringLiteral("expected one stream file to decode");
     if (parsed.Value(QStringLiteral("--output")).isEmpty())
         return QStringLiteral("-o OUT is required");
-    if (HasOwnDecodeOptions(command.Family()))
+    if (DecodesWithoutFacts(command.Family()))
         return ParseFamilyRequest(command, parsed, request);
     const std::optional<double> date =
         cli::ParseDate(parsed.Value(QStringLiteral("--date")), false);
@@ -81,6 +83,15 @@ QString ParseRequest(const cli::DeviceCommand& command, cli::CliArgs& parsed,
     return QString();
 }
 
+QString ParseRequest(cli::CliArgs& parsed, const cli::DeviceFamily& family,
+                     cli::DecodeRequest& request) {
+    if (parsed.Positionals().size() != 1)
+        return QStringLiteral("expected one stream file to decode");
+    if (parsed.Value(QStringLiteral("--output")).isEmpty())
+        return QStringLiteral("-o OUT is required");
+    return ParseLoggerFacts(parsed, family, request);
+}
+
 int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
                const QString& streamPath) {
     QFile file;
@@ -91,7 +102,8 @@ int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
     const QString path = cli::DataFilePath(command.Args().Value(QStringLiteral("--output")));
     int status = cli::ExitOk;
     const std::unique_ptr<cFile> document =
-        cli::TargetDocument(command.Settings(), loggerType, path, false, status);
+        cli::TargetDocument(command.Settings(), loggerType, path,
+                            command.Args().Has(QStringLiteral("--append")), status);
     if (!document)
         return status;
     const cli::DecodeOutcome outcome = command.Family().Decode(stream, request);
@@ -105,14 +117,14 @@ int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
 
 int RunDecode(const QStringList& args) {
     cli::DeviceCommand command(Name);
-    if (const auto failed = command.Start(args,
-                                          {QStringLiteral("--output"), QStringLiteral("--date"),
-                                           QStringLiteral("--config"), QStringLiteral("--interval"),
-                                           QStringLiteral("--offset")},
-                                          {QStringLiteral("--start-stop")}))
+    if (const auto failed = command.Start(
+            args,
+            {QStringLiteral("--output"), QStringLiteral("--date"), QStringLiteral("--config"),
+             QStringLiteral("--interval"), QStringLiteral("--offset")},
+            {QStringLiteral("--start-stop"), QStringLiteral("--append")}))
         return *failed;
     const QStringList taken = command.Family().SharedDecodeOptions();
-    if (taken.isEmpty() && !HasOwnDecodeOptions(command.Family()))
+    if (taken.isEmpty() && !DecodesWithoutFacts(command.Family()))
         return command.Usage(QStringLiteral("the %1 logger's read-out is kept as the bytes it "
                                             "sent; there is nothing to decode")
                                  .arg(command.Family().Name()));
@@ -132,7 +144,8 @@ int RunDecode(const QStringList& args) {
 
 const cli::CliCommand command(
     "decode", "decode a saved logger stream into a data file",
-    "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv --date yyyy-mm-dd\n"
+    "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv [--append]\n"
+    "                         --date yyyy-mm-dd
     "                         [--config C] --interval SECONDS [--start-stop]\n"
     "                         [--offset K] [--ini PATH]\n"
     "       revode-cli decode --logger thermo STREAM -o OUT.zlv [--vref MV]\n"
@@ -143,14 +156,16 @@ const cli::CliCommand command(
     "Decodes the bytes a logger sent for its memory (what a read-out keeps in a\n"
     ".raw file when they gave no rows) as a read-out would, into a new\n"
     "document from the family's standard template, saved as OUT (\".zlv\"\n"
-    "appended when OUT does not contain it). Prints the number of rows.\n"
+    "appended when OUT does not contain it), or with --append after the rows\n"
+    "already in OUT. Prints the number of rows.\n"
     "\n"
     "Families and their options: kvr410 (--config, --start-stop, --offset),\n"
     "kvr420 (--config, --offset: blocks of five channels), hgx57s (channels 1\n"
-    "and 2, no further options), thermo and wd (below). A Duzaz read-out is\n"
-    "kept as it came.\n"
+    "and 2, no further options), thermo, wd and kvr4xx (below). A Duzaz\n"
+    "read-out is kept as it came.\n"
     "\n"
     "  -o, --output OUT    the data file to write\n"
+    "  --append            add the rows to OUT, which must exist\n"
     "  --date yyyy-mm-dd   the logger's date, for headers that give only a time\n"
     "  --config C          sensor configuration 20 to 31 (kvr410: 20, 23, 28\n"
     "                      and 31 carry values, the others only times)\n"
@@ -169,9 +184,12 @@ const cli::CliCommand command(
     "template, as revode-cli calibration --read writes it) whose set-ups in use\n"
     "correct the channels; without it the values are uncorrected. --smoothing\n"
     "applies PostFIR to channels 1 to 15 (default: the PostFIR setting of section\n"
-    "Zodiv).\n" REVODE_CLI_INI_HELP "\n"
+    "Zodiv).\n"
+    "KVR4XX: a memory image (as the page writes it with DumpRaw) carries its\n"
+    "times; its record layout (A, B or C) is found in it. At most 8 MiB and 64\n"
+    "bytes are decoded, as a read-out would.\n" REVODE_CLI_INI_HELP "\n"
     "Exit status: 0 done, 1 the stream cannot be read or gives no rows, or OUT\n"
-    "cannot be written, 2 bad usage.",
+    "cannot be read or written, 2 bad usage.",
     RunDecode);
 
 } // namespace

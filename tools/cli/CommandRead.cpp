@@ -80,6 +80,10 @@ int RunRead(const QStringList& args) {
         return command.Usage(QStringLiteral("-o OUT is required"));
     if (command.Family().ReadsRawStream())
         return ReadRaw(command, parsed.Value(QStringLiteral("--output")));
+    if (parsed.Has(QStringLiteral("--delete")) && !command.Family().DeletesMemory())
+        return command.Usage(QStringLiteral("--delete does not apply: a %1 logger deletes its "
+                                            "memory when it is set up")
+                                 .arg(command.Family().Name()));
     int status = cli::ExitOk;
     const std::optional<int> offset = command.Offset(status);
     if (!offset)
@@ -97,8 +101,9 @@ int RunRead(const QStringList& args) {
 
 const cli::CliCommand command(
     "read", "read a logger's memory into a data file",
-    "Usage: revode-cli read --logger FAMILY [--port PORT] -o OUT.zlv [--append]\n"
-    "                       [--offset K] [--delete] [--verbose] [--ini PATH]\n"
+    "Usage: revode-cli read --logger FAMILY [--port PORT|--device N|--serial TYPE]\n"
+    "                       -o OUT.zlv [--append] [--offset K] [--delete]\n"
+    "                       [--simulate] [--verbose] [--ini PATH]\n"
     "\n"
     "Reads the logger's memory as the page's Read data does (fast at 19200 baud\n"
     "when HighDataRate is on) and saves the rows in OUT (\".zlv\" is appended\n"
@@ -109,7 +114,10 @@ const cli::CliCommand command(
     "written costs no read-out. When the stream gives no rows, the logger keeps\n"
     "its data and the bytes received are kept in a .raw file in the user\n"
     "folder, named on standard error. Ctrl+C stops a read-out: nothing is\n"
-    "saved and the logger keeps its data.\n"
+    "saved and the logger keeps its data. A kvr4xx logger's whole memory is\n"
+    "read over USB at the rate of its type (DataRate when UseDataRate is on);\n"
+    "with DumpRaw on the bytes are also written to yyyymmdd_hhnnss.raw in the\n"
+    "user folder.\n"
     "\n"
     "The Duzaz logger's read-out is not decoded: the bytes it sends are written\n"
     "to OUT as they came (up to 1 MiB; name it OUT.raw), and their number is\n"
@@ -121,7 +129,8 @@ const cli::CliCommand command(
     "                    channels 7K+1 ... 7K+7 (kvr410) or 5K+1 ... 5K+5\n"
     "                    (kvr420), the page's \"Channels\" list\n"
     "  --delete          answer Yes to \"delete the data in the logger?\": the\n"
-    "                    logger's memory is deleted once OUT is saved\n" REVODE_CLI_DEVICE_HELP "\n"
+    "                    logger's memory is deleted once OUT is saved (a\n"
+    "                    kvr4xx logger's by a set-up only)\n" REVODE_CLI_DEVICE_HELP "\n"
     "Exit status: 0 done, 1 nothing could be read or decoded, OUT cannot be\n"
     "read or written, or the memory could not be deleted, 2 bad usage.",
     RunRead);

@@ -109,8 +109,9 @@ int RunSetup(const QStringList& args) {
 
 const cli::CliCommand command(
     "setup", "set a logger up (deletes its data)",
-    "Usage: revode-cli setup --logger FAMILY [--port PORT] [FAMILY OPTIONS]\n"
-    "                        --yes [--verbose] [--ini PATH]\n"
+    "Usage: revode-cli setup --logger FAMILY [--port PORT|--device N|--serial TYPE]\n"
+    "                        [FAMILY OPTIONS]\n"
+    "                        --yes [--simulate] [--verbose] [--ini PATH]\n"
     "       revode-cli setup --logger thermo [--port PORT] --interval INTERVAL\n"
     "                        [--types T1,T2,T3,T4,T5] [--start ... --stop ...] --yes\n"
     "       revode-cli setup --logger wd [--port PORT] --interval INTERVAL\n"
@@ -130,6 +131,8 @@ const cli::CliCommand command(
     "  duzaz   none (the set-up sends the computer's clock)\n"
     "  thermo  --interval, --start, --stop, --types\n"
     "  wd      --interval, --start, --stop, --mode\n"
+    "  kvr4xx  --interval, --start, --stop, --name, --buoyancy,\n"
+    "          --display-language\n"
     "\n"
     "  --interval N(s|m|h)  measuring interval, N 1 to 60 seconds, minutes or\n"
     "                       hours (required where the family has it); the\n"
@@ -148,7 +151,16 @@ const cli::CliCommand command(
     "start and end time, without them it records from now on.\n"
     "WD: --interval 62.5ms, 125ms, 250ms, 500ms, 1s ... 10s, 15s, 20s, 30s, 60s,\n"
     "2m, 3m, 4m, 5m or 10m; --mode stop (when the memory is full, the default) or\n"
-    "continuous. The set-up erases the logger (up to 25 s) and starts it.\n" REVODE_CLI_DEVICE_HELP
+    "continuous. The set-up erases the logger (up to 25 s) and starts it.\n"
+    "KVR4XX: set up as its page's \"Start/set logger\" does: the computer's\n"
+    "clock, interval, name, start and stop times (KVR470 and KVRPQB only), then\n"
+    "it starts. What is not given keeps the logger's value.\n"
+    "  --interval Ns        3s to 60s\n"
+    "  --name TEXT          the logger's name (mNameEdit), at most 27 characters;\n"
+    "                       also written as the USB description\n"
+    "  --buoyancy on|off    the logger shows natural buoyancy (mShowNBCombo)\n"
+    "  --display-language de|en|pl\n"
+    "                       the language of the logger's display (mLanguageCombo)\n" REVODE_CLI_DEVICE_HELP
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened or no logger answers\n"
     "(the Duzaz: an exchange was not acknowledged), 2 bad usage (also without\n"

@@ -8,6 +8,8 @@
 #include "document/cFile.h"
 #include "loggers/cLoggerDevices.h"
 #include "settings/cAppSettings.h"
+#include "sim/cSimulatedLoggers.h"
+#include "transport/cTicks.h"
 
 #include "common/base/DayTime.h"
 
@@ -43,8 +45,9 @@ DeviceCommand::~DeviceCommand() = default;
 std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList valueOptions,
                                         QStringList flags) {
     valueOptions << QStringLiteral("--ini") << QStringLiteral("--logger")
-                 << QStringLiteral("--port");
-    flags << QStringLiteral("--verbose");
+                 << QStringLiteral("--port") << QStringLiteral("--device")
+                 << QStringLiteral("--serial");
+    flags << QStringLiteral("--simulate");
     // The family's own options are known once the family is.
     if (const DeviceFamily* family = FindDeviceFamily(LoggerOption(args))) {
         const FamilyOptions own = family->Options(name_);
@@ -60,18 +63,51 @@ std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList val
     family_ = FindDeviceFamily(familyName);
     if (!family_)
         return Usage(MissingFamilyText(familyName));
+    if (const auto failed = TakeDeviceChoice())
+        return failed;
+    if (args_->Has(QStringLiteral("--simulate")) && !cSimulatedLoggers::Known(family_->Name()))
+        return Usage(QStringLiteral("there are no simulated %1 loggers").arg(family_->Name()));
     if (!settings_.Install(args_->Value(QStringLiteral("--ini")),
                            args_->Has(QStringLiteral("--ini"))))
         return InputError(settings_.Error());
-    ui_ = std::make_unique<cConsoleLoggerUi>(args_->Has(QStringLiteral("--verbose")));
+    ui_ = std::make_unique<cConsoleLoggerUi>(Verbose());
+    return std::nullopt;
+}
+
+// --device N or --serial TYPE, only for a family chosen among USB loggers.
+std::optional<int> DeviceCommand::TakeDeviceChoice() {
+    const bool number = args_->Has(QStringLiteral("--device"));
+    const bool serial = args_->Has(QStringLiteral("--serial"));
+    if (!number && !serial)
+        return std::nullopt;
+    if (!family_->ChoosesUsbDevice())
+        return Usage(QStringLiteral("--device and --serial choose a USB logger; %1 loggers are "
+                                    "reached through --port")
+                         .arg(family_->Name()));
+    if (number && serial)
+        return Usage(QStringLiteral("--device and --serial choose the same thing: give one"));
+    if (serial) {
+        device_.serial = args_->Value(QStringLiteral("--serial"));
+        return std::nullopt;
+    }
+    const std::optional<long long> n = args_->Integer(QStringLiteral("--device"));
+    if (!args_->Error().isEmpty() || !n || *n < 1 || *n > 64)
+        return Usage(QStringLiteral("--device must be a number from 1 to 64"));
+    device_.number = int(*n);
     return std::nullopt;
 }
 
 DeviceSession DeviceCommand::Session() {
+    if (!devices_ && args_->Has(QStringLiteral("--simulate"))) {
+        simulatedClock_ = std::make_unique<cVirtualTicks>();
+        simulated_ = std::make_unique<cSimulatedLoggers>(family_->Name(), daytime::Now());
+        devices_ = std::make_unique<cLoggerDevices>(
+            Settings().WorkingFile(), simulated_->Bus(*simulatedClock_), *simulatedClock_);
+    }
     if (!devices_)
         devices_ = std::make_unique<cLoggerDevices>(Settings().WorkingFile());
     const QString port = args_->Value(QStringLiteral("--port"), Settings().CommPortName);
-    return {Settings(), devices_->Serial(), *ui_, port};
+    return {Settings(), devices_->Serial(), *ui_, port, *devices_, device_};
 }
 
 FamilyOptionValues DeviceCommand::FamilyValues() const {

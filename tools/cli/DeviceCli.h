@@ -1,6 +1,7 @@
 // What the device commands (status, read, setup, decode) share: their common
-// options (--ini, --logger, --port, --verbose), the settings installed
-// read-only, the family of --logger, the system's ports, and the document a
+// options (--ini, --logger, --port, --device, --serial, --simulate,
+// --verbose), the settings installed read-only, the family of --logger, the
+// system's ports and USB adapters (or simulated loggers), and the document a
 // read-out or a decoded stream goes into.
 #pragma once
 
@@ -17,6 +18,8 @@
 
 class cFile;
 class cLoggerDevices;
+class cSimulatedLoggers;
+class cVirtualTicks;
 
 namespace cli {
 
@@ -36,8 +39,10 @@ public:
     const DeviceFamily& Family() const { return *family_; }
     const cAppSettings& Settings() const { return settings_.Get(); }
     cConsoleLoggerUi& Ui() { return *ui_; }
-    // The system's ports with COMn mapped by the settings' working file, and
-    // the port of --port or CommPortName. Made on first use.
+    // The system's ports with COMn mapped by the settings' working file and
+    // its USB adapters (with --simulate the family's simulated loggers on a
+    // bus whose clock runs only when waited on), the port of --port or
+    // CommPortName and the USB logger chosen. Made on first use.
     DeviceSession Session();
 
     // The family's own options of this command that were given.
@@ -59,7 +64,12 @@ private:
     const DeviceFamily* family_ = nullptr;
     ToolSettings settings_;
     std::unique_ptr<cConsoleLoggerUi> ui_;
+    DeviceChoice device_;
+    std::unique_ptr<cVirtualTicks> simulatedClock_;
+    std::unique_ptr<cSimulatedLoggers> simulated_;
     std::unique_ptr<cLoggerDevices> devices_;
+
+    std::optional<int> TakeDeviceChoice();
 };
 
 // "yyyy-mm-dd" (day count at midnight) or, withMinutes, "yyyy-mm-dd hh:nn";
@@ -91,9 +101,14 @@ int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QStri
 // Help text shared by the device commands.
 #define REVODE_CLI_DEVICE_HELP                                                                     \
     "  --logger FAMILY  the logger family: kvr410, kvr420, hgx57s, duzaz,\n"                      \
-    "                   thermo, wd\n"                                                             \
+    "                   thermo, wd, kvr4xx\n"                                                        \
     "  --port PORT      the port: \"USB\", \"COMn\" (mapped by [Ports] of the\n"                   \
     "                   settings) or a device path; default CommPortName\n"                        \
+    "  --device N       the USB logger (kvr4xx): the Nth one attached, from 1\n"                   \
+    "  --serial TYPE    the USB logger (kvr4xx): the first of this type, like\n"                   \
+    "                   KVR470; without either the first one attached\n"                           \
+    "  --simulate       talk to simulated loggers of the family instead (kvr4xx,\n"                \
+    "                   kvr410 on \"USB\"); they answer at once\n"                                 \
     "  --verbose        show the status texts on standard error\n"                                 \
     "  --ini PATH       read this file as the working defaults.ini (language,\n"                   \
     "                   port, [Ports], user folder); nothing is written back\n"

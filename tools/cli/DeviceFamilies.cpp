@@ -8,6 +8,7 @@
 #include "DeviceFamilyKVR420.h"
 #include "DeviceFamilyThermo.h"
 #include "DeviceFamilyWD.h"
+#include "DeviceFamilyKVR4XX.h"
 
 #include "document/LoggerTypes.h"
 
@@ -27,6 +28,7 @@ const std::vector<std::unique_ptr<DeviceFamily>>& Families() {
         list.push_back(std::make_unique<cDuzazFamily>());
         list.push_back(std::make_unique<cThermoFamily>());
         list.push_back(std::make_unique<cWDFamily>());
+        list.push_back(std::make_unique<cKVR4XXFamily>());
         return list;
     }();
     return families;

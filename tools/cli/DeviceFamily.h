@@ -16,19 +16,31 @@
 #include <optional>
 
 class cAppSettings;
+class cLoggerDevices;
 class cSerial;
 
 namespace cli {
 
 class cConsoleLoggerUi;
 
+// A USB logger as --device N (counted from 1 in the order the bus lists
+// them) or --serial TYPE (the first of that type) chose it; neither: the
+// first one listed.
+struct DeviceChoice {
+    int number = 0; // 0: not given
+    QString serial;
+};
+
 // Where an operation runs: the settings of --ini, the serial transport, the
-// console standing in for the page, and the port (--port or CommPortName).
+// console standing in for the page, the port (--port or CommPortName), the
+// device objects (USB adapters, clock) and the USB logger chosen.
 struct DeviceSession {
     const cAppSettings& settings;
     cSerial& serial;
     cConsoleLoggerUi& ui;
     QString port;
+    cLoggerDevices& devices;
+    DeviceChoice device;
     // Where a family whose read-out gives raw bytes writes them (read -o).
     QString rawPath = QString();
 };
@@ -100,6 +112,14 @@ public:
     // True when the read-out gives the logger's bytes as they came (written
     // to DeviceSession::rawPath), not rows.
     virtual bool ReadsRawStream() const { return false; }
+    // Reached over USB, one logger of several chosen with --device or
+    // --serial instead of a port.
+    virtual bool ChoosesUsbDevice() const { return false; }
+    // Whether read --delete can delete the memory once the rows are saved.
+    virtual bool DeletesMemory() const { return true; }
+    // Whether a saved stream needs the logger's date, configuration and
+    // interval to decode; otherwise it carries its own times.
+    virtual bool StreamNeedsLoggerFacts() const { return true; }
 
     // Status lines to the memo; false when the port could not be opened or
     // no logger answered.

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     // Painting commands need a GUI application; offscreen keeps the tool headless.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!HasVerboseOption(argc, argv))
+    cli::SetVerbose(HasVerboseOption(argc, argv));
+    if (!cli::Verbose())
         qInstallMessageHandler(QtMessagesOnlyWhenFatal);
     QGuiApplication app(argc, argv);
     QStringList args = cli::Arguments(argc, argv);
