@@ -10,6 +10,16 @@ void cReadOut::Resize(std::size_t rows) {
     }
 }
 
+void cReadOut::Shrink(std::size_t rows) {
+    if (rows >= times_.size())
+        return;
+    times_.resize(rows);
+    for (std::vector<double>& channel : values_) {
+        if (!channel.empty())
+            channel.resize(rows);
+    }
+}
+
 void cReadOut::SetValue(int channel, std::size_t row, double value) {
     if (channel < 0 || channel >= ChannelCount || row >= times_.size())
         return;

@@ -16,6 +16,10 @@ class cReadOut {
 public:
     // A read-out of `rows` rows; every value starts at 0.
     void Resize(std::size_t rows);
+    // Keeps the first `rows` rows (fewer than there are); a decoder that
+    // sized the read-out for the most rows its input can hold gives back
+    // the rest.
+    void Shrink(std::size_t rows);
     std::size_t Rows() const { return times_.size(); }
     bool Empty() const { return times_.empty(); }
 
