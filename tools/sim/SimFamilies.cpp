@@ -1,11 +1,12 @@
 #include "SimFamily.h"
 
 #include "SimKVR410.h"
+#include "SimVX.h"
 
 namespace sim {
 
 const std::vector<SimFamily>& SimFamilies() {
-    static const std::vector<SimFamily> families{KVR410Family()};
+    static const std::vector<SimFamily> families{KVR410Family(), VXFamily()};
     return families;
 }
 
