@@ -10,6 +10,7 @@
 #include "loggers/pages/TPortComboBox.h"
 #include "settings/cAppSettings.h"
 #include "transport/SerialPortList.h"
+#include "transport/cDriveScanner.h"
 #include "views/ColourRamp.h"
 
 #include "settings/Texts.h"
@@ -88,15 +89,21 @@ int main(int argc, char** argv) {
 
     // File names byte for byte, also those that are not UTF-8 (argv holds
     // what the application object left of the arguments). "--port PATH"
-    // chooses the logger port, as picking it in a page's port box does.
+    // chooses the logger port, as picking it in a page's port box does;
+    // "--drive PATH" (as often as needed) lets a folder stand in for a drive
+    // of the drive loggers (VX, HGX3).
     QStringList arguments;
+    QStringList standInDrives;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--port" && i + 1 < argc)
             settings.CommPortName = DecodeFileName(QByteArray(argv[++i]));
+        else if (argument == "--drive" && i + 1 < argc)
+            standInDrives.append(DecodeFileName(QByteArray(argv[++i])));
         else
             arguments.append(DecodeFileName(argument));
     }
+    devices.Drives().SetStandIns(standInDrives);
     auto* window = new TMainForm(arguments);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
