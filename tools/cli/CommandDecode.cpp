@@ -29,11 +29,14 @@ std::optional<int> Required(cli::CliArgs& parsed, const QString& option, long lo
     return problem.isEmpty() ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
-QString ParseRequest(cli::CliArgs& parsed, cli::DecodeRequest& request) {
+QString ParseRequest(cli::CliArgs& parsed, const cli::DeviceFamily& family,
+                     cli::DecodeRequest& request) {
     if (parsed.Positionals().size() != 1)
         return QStringLiteral("expected one stream file to decode");
     if (parsed.Value(QStringLiteral("--output")).isEmpty())
         return QStringLiteral("-o OUT is required");
+    if (!family.DecodeNeedsFacts())
+        return QString(); // the stream carries its own times
     const std::optional<double> date =
         cli::ParseDate(parsed.Value(QStringLiteral("--date")), false);
     if (!date)
@@ -85,7 +88,8 @@ int RunDecode(const QStringList& args) {
                                           {QStringLiteral("--start-stop")}))
         return *failed;
     cli::DecodeRequest request;
-    if (const QString problem = ParseRequest(command.Args(), request); !problem.isEmpty())
+    if (const QString problem = ParseRequest(command.Args(), command.Family(), request);
+        !problem.isEmpty())
         return command.Usage(problem);
     int status = cli::ExitOk;
     const std::optional<int> offset = command.Offset(status);
@@ -113,7 +117,10 @@ const cli::CliCommand
             "  --interval SECONDS  the measuring interval\n"
             "  --start-stop        the header carries the date (firmware 62 and later)\n"
             "  --offset K          channel block 0 to 3 (channels 7K+1 ... 7K+7)\n"
-            "  --logger FAMILY     the logger family: kvr410\n" REVODE_CLI_INI_HELP "\n"
+            "  --logger FAMILY     the logger family: kvr410; also vx (a DATA file of\n"
+            "                      the logger, decoded without calibration) and hgx3\n"
+            "                      (a data file of the card), which need no --date,\n"
+            "                      --config or --interval\n" REVODE_CLI_INI_HELP "\n"
             "Exit status: 0 done, 1 the stream cannot be read or gives no rows, or OUT\n"
             "cannot be written, 2 bad usage.",
             RunDecode);

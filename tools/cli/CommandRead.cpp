@@ -59,6 +59,8 @@ int RunRead(const QStringList& args) {
     const std::optional<int> offset = command.Offset(status);
     if (!offset)
         return status;
+    if (const auto failed = command.SessionFits(command.Session()))
+        return *failed;
     const QString path = cli::DataFilePath(parsed.Value(QStringLiteral("--output")));
     // The target is checked first: a logger is read only when its rows can
     // be kept.
@@ -72,8 +74,9 @@ int RunRead(const QStringList& args) {
 
 const cli::CliCommand command(
     "read", "read a logger's memory into a data file",
-    "Usage: revode-cli read --logger FAMILY [--port PORT] -o OUT.zlv [--append]\n"
-    "                       [--offset K] [--delete] [--verbose] [--ini PATH]\n"
+    "Usage: revode-cli read --logger FAMILY [--port PORT | --drive PATH | --file PATH]\n"
+    "                       -o OUT.zlv [--append] [--offset K] [--delete] [--verbose]\n"
+    "                       [--ini PATH]\n"
     "\n"
     "Reads the logger's memory as the page's Read data does (fast at 19200 baud\n"
     "when HighDataRate is on) and saves the rows in OUT (\".zlv\" is appended\n"
@@ -85,6 +88,9 @@ const cli::CliCommand command(
     "its data and the bytes received are kept in a .raw file in the user\n"
     "folder, named on standard error. Ctrl+C stops a read-out: nothing is\n"
     "saved and the logger keeps its data.\n"
+    "A VX logger (--logger vx) is read from its drive with its calibration\n"
+    "applied when UseCal is on; the HGX3 card reader (--logger hgx3) reads the\n"
+    "data file of --file.\n"
     "\n"
     "  -o, --output OUT  the data file to write\n"
     "  --append          add the rows to OUT, which must exist\n"

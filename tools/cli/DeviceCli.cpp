@@ -44,7 +44,8 @@ DeviceCommand::~DeviceCommand() = default;
 std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList valueOptions,
                                         QStringList flags) {
     valueOptions << QStringLiteral("--ini") << QStringLiteral("--logger")
-                 << QStringLiteral("--port");
+                 << QStringLiteral("--port") << QStringLiteral("--drive")
+                 << QStringLiteral("--file");
     flags << QStringLiteral("--verbose");
     args_.emplace(valueOptions, flags);
     if (!args_->Parse(Normalised(args)))
@@ -66,7 +67,20 @@ DeviceSession DeviceCommand::Session() {
     if (!devices_)
         devices_ = std::make_unique<cLoggerDevices>(Settings().WorkingFile());
     const QString port = args_->Value(QStringLiteral("--port"), Settings().CommPortName);
-    return {Settings(), devices_->Serial(), *ui_, port};
+    return {Settings(),
+            devices_->Serial(),
+            *ui_,
+            port,
+            args_->Value(QStringLiteral("--drive")),
+            args_->Value(QStringLiteral("--file")),
+            devices_.get()};
+}
+
+std::optional<int> DeviceCommand::SessionFits(const DeviceSession& session) const {
+    const QString problem = family_->CheckSession(name_, session);
+    if (problem.isEmpty())
+        return std::nullopt;
+    return Usage(problem);
 }
 
 int DeviceCommand::Usage(const QString& message) const {

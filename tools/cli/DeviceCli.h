@@ -39,6 +39,9 @@ public:
     // The system's ports with COMn mapped by the settings' working file, and
     // the port of --port or CommPortName. Made on first use.
     DeviceSession Session();
+    // A usage error when the family cannot run this command with the
+    // session's options (CheckSession); nullopt when it can.
+    std::optional<int> SessionFits(const DeviceSession& session) const;
 
     int Usage(const QString& message) const;
     // A usage error unless no positional argument was given.
@@ -80,9 +83,12 @@ int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QStri
 
 // Help text shared by the device commands.
 #define REVODE_CLI_DEVICE_HELP                                                                     \
-    "  --logger FAMILY  the logger family: kvr410\n"                                               \
+    "  --logger FAMILY  the logger family: kvr410, vx, hgx3\n"                                     \
     "  --port PORT      the port: \"USB\", \"COMn\" (mapped by [Ports] of the\n"                   \
     "                   settings) or a device path; default CommPortName\n"                        \
+    "  --drive PATH     vx: the logger's drive, or a folder standing in for it;\n"                 \
+    "                   default the first drive labelled VXRT7X or VXRT7M\n"                       \
+    "  --file PATH      hgx3: the data file of the card to read\n"                                 \
     "  --verbose        show the status texts on standard error\n"                                 \
     "  --ini PATH       read this file as the working defaults.ini (language,\n"                   \
     "                   port, [Ports], user folder); nothing is written back\n"

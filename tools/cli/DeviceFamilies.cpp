@@ -2,7 +2,9 @@
 // entry here and one DeviceFamily<Name>.cpp.
 #include "DeviceFamily.h"
 
+#include "DeviceFamilyHGX3.h"
 #include "DeviceFamilyKVR410.h"
+#include "DeviceFamilyVX.h"
 
 #include "document/LoggerTypes.h"
 
@@ -17,6 +19,8 @@ const std::vector<std::unique_ptr<DeviceFamily>>& Families() {
     static const std::vector<std::unique_ptr<DeviceFamily>> families = [] {
         std::vector<std::unique_ptr<DeviceFamily>> list;
         list.push_back(std::make_unique<cKVR410Family>());
+        list.push_back(std::make_unique<cVXFamily>());
+        list.push_back(std::make_unique<cHGX3Family>());
         return list;
     }();
     return families;
@@ -37,6 +41,17 @@ const DeviceFamily* FindDeviceFamily(const QString& name) {
             return family.get();
     }
     return nullptr;
+}
+
+QStringList AllSetupOptions() {
+    QStringList options;
+    for (const auto& family : Families()) {
+        for (const QString& option : family->SetupOptions()) {
+            if (!options.contains(option))
+                options << option;
+        }
+    }
+    return options;
 }
 
 QString MissingFamilyText(const QString& name) {

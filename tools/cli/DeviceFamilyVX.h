@@ -1,0 +1,34 @@
+// The VX logger for the device commands, over its driver: the logger's
+// drive is the folder of --drive, or the first drive labelled VXRT7X or
+// VXRT7M; the page's controls come from the logger's status and the
+// options.
+#pragma once
+
+#include "DeviceFamily.h"
+
+namespace cli {
+
+class cVXFamily final : public DeviceFamily {
+public:
+    QString Name() const override { return QStringLiteral("vx"); }
+    int LoggerType() const override;
+    int ChannelBlocks() const override { return 1; }
+
+    bool Status(DeviceSession& session) const override;
+    ReadOutcome Read(DeviceSession& session, int offset) const override;
+    bool DeleteMemory(DeviceSession& session) const override;
+    QString CheckSetup(const SetupRequest& request) const override;
+    bool Setup(DeviceSession& session, const SetupRequest& request) const override;
+    DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const override;
+    bool DecodeNeedsFacts() const override { return false; }
+
+    QString CheckSession(const QString& command, const DeviceSession& session) const override;
+    QStringList SetupOptions() const override;
+    bool HasLive() const override { return true; }
+    bool Live(DeviceSession& session) const override;
+    bool HasCalibration() const override { return true; }
+    bool SaveCalibration(DeviceSession& session, const QString& path) const override;
+    bool LoadCalibration(DeviceSession& session, const QString& path) const override;
+};
+
+} // namespace cli
