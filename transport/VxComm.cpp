@@ -18,6 +18,9 @@ constexpr int Hexadecimal = 16;
 
 } // namespace
 
+static_assert(vx::DataSize % VxComm::MaxDataRequest == 0 &&
+              VxComm::MaxDataRequest % VxComm::DataPiece == 0);
+
 QString ErrorCodeText(std::int32_t error) {
     return QStringLiteral("%1")
         .arg(std::uint32_t(error), ErrorCodeDigits, Hexadecimal, QLatin1Char('0'))
@@ -119,6 +122,19 @@ bool VxComm::EndInPiece(const std::uint8_t* data, std::size_t begin, std::size_t
     return false;
 }
 
+// The size of the next DATA request: one piece at first, then as much as
+// was read so far, at most MaxDataRequest.
+std::size_t VxComm::RequestSize(std::size_t position) {
+    const std::size_t grown = std::clamp(position, DataPiece, MaxDataRequest);
+    return std::min(grown, vx::DataSize - position);
+}
+
+// DATA is looked at in 32 KiB pieces (progress after each, the end looked
+// for in each) but fetched in requests that grow from one piece to 1 MiB: a
+// short recording costs a transfer or two, a full one a dozen instead of 256
+// round trips to the device. What a request brought beyond the piece with
+// the end is erased again, so the buffer holds what reading piece by piece
+// would have given.
 std::optional<std::size_t> VxComm::ReadData(const QString& root, const DataProgress& progress) {
     lastError_ = 0;
     if (root.isEmpty())
@@ -132,19 +148,24 @@ std::optional<std::size_t> VxComm::ReadData(const QString& root, const DataProgr
     std::memset(data, vx::ErasedByte, vx::DataSize);
     std::size_t position = 0;
     while (position < vx::DataSize) {
-        const std::size_t piece = std::min(DataPiece, vx::DataSize - position);
-        const std::int64_t read = file.ReadAt(data + position, piece, off_t(position));
+        const std::size_t request = RequestSize(position);
+        const std::int64_t read = file.ReadAt(data + position, request, off_t(position));
         if (read < 0)
             lastError_ = file.Error();
-        RefillAfter(data + position, std::size_t(std::max<std::int64_t>(read, 0)), piece,
+        RefillAfter(data + position, std::size_t(std::max<std::int64_t>(read, 0)), request,
                     vx::ErasedByte);
-        const std::size_t begin = position;
-        position += piece;
-        const std::size_t reached = position / vx::DataRecordSize * vx::DataRecordSize;
-        if (progress && !progress(reached, vx::DataSize))
-            return std::nullopt;
-        if (EndInPiece(data, begin, position))
-            break;
+        const std::size_t fetched = position + request;
+        while (position < fetched) {
+            const std::size_t begin = position;
+            position += DataPiece;
+            const std::size_t reached = position / vx::DataRecordSize * vx::DataRecordSize;
+            if (progress && !progress(reached, vx::DataSize))
+                return std::nullopt;
+            if (EndInPiece(data, begin, position)) {
+                RefillAfter(data + position, 0, fetched - position, vx::ErasedByte);
+                return position;
+            }
+        }
     }
     return position;
 }

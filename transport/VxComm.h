@@ -24,8 +24,10 @@
 
 class VxComm {
 public:
-    // DATA is read in pieces of this size, with progress after each.
+    // DATA is looked at in pieces of this size, with progress after each;
+    // it is fetched in requests of up to MaxDataRequest.
     static constexpr std::size_t DataPiece = 32768;
+    static constexpr std::size_t MaxDataRequest = 4194304;
     static constexpr std::size_t Alignment = 512;
 
     // The cal buffer starts as the empty calibration.
@@ -81,6 +83,7 @@ private:
                                   std::size_t size);
     bool WriteBlock(const QString& root, const char* name, const std::uint8_t* source,
                     std::size_t size);
+    static std::size_t RequestSize(std::size_t position);
     static void RefillAfter(std::uint8_t* target, std::size_t read, std::size_t size,
                             std::uint8_t fill);
     static bool EndInPiece(const std::uint8_t* data, std::size_t begin, std::size_t end);
