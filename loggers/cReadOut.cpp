@@ -29,6 +29,15 @@ void cReadOut::SetValue(int channel, std::size_t row, double value) {
     values[row] = value;
 }
 
+double* cReadOut::Column(int channel) {
+    if (channel < 0 || channel >= ChannelCount)
+        return nullptr;
+    std::vector<double>& values = values_[std::size_t(channel)];
+    if (values.empty())
+        values.assign(times_.size(), 0.0);
+    return values.data();
+}
+
 double cReadOut::Value(int channel, std::size_t row) const {
     if (channel < 0 || channel >= ChannelCount)
         return 0.0;

@@ -29,6 +29,9 @@ public:
     // added); other channels are ignored.
     void SetValue(int channel, std::size_t row, double value);
     double Value(int channel, std::size_t row) const;
+    // The Rows() values of channel 0..63 as one array, made (all 0) on first
+    // use; nullptr for any other channel. For decoders that fill many rows.
+    double* Column(int channel);
     // Channels that received a value, in ascending order.
     std::vector<int> Channels() const;
 

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,7 @@ constexpr char FieldSeparator = '\t';
 constexpr int MaxFields = 20;
 constexpr int MinRecordFields = 3;
 constexpr int FirstValueField = 3;
+constexpr int ChannelsUsed = 10; // channels 0 .. 9
 const char Heading[] = "Place";
 constexpr std::size_t HeadingLength = sizeof(Heading) - 1;
 // Character positions of the date and time parts.
@@ -86,17 +88,21 @@ double LeadingNumber(const Field& field) {
     return value;
 }
 
-int SplitFields(const char* begin, const char* end, Field* fields) {
+// The fields of the line starting at p (at most MaxFields; the rest of a
+// longer line is ignored); p is left at the line's carriage return or the
+// end of the text.
+int SplitLine(const char*& p, const char* end, Field* fields) {
     int count = 0;
-    const char* start = begin;
-    while (count < MaxFields) {
-        const char* tab =
-            static_cast<const char*>(std::memchr(start, FieldSeparator, std::size_t(end - start)));
-        fields[count++] = {start, tab ? tab : end};
-        if (!tab)
-            break;
-        start = tab + 1;
+    const char* start = p;
+    for (; p < end && *p != LineEnd; ++p) {
+        if (*p != FieldSeparator)
+            continue;
+        if (count < MaxFields)
+            fields[count++] = {start, p};
+        start = p + 1;
     }
+    if (count < MaxFields)
+        fields[count++] = {start, p};
     return count;
 }
 
@@ -140,27 +146,33 @@ int ChannelOfField(int field) {
 Decoded DecodeRecords(const char* text, std::size_t size) {
     Decoded decoded;
     decoded.rows.Resize(CountLines(text, size));
+    std::array<double*, ChannelsUsed> columns{};
+    const auto column = [&](int channel) {
+        if (!columns[std::size_t(channel)])
+            columns[std::size_t(channel)] = decoded.rows.Column(channel);
+        return columns[std::size_t(channel)];
+    };
     std::size_t rows = 0;
-    std::size_t line = 0;
     Field fields[MaxFields];
-    for (std::size_t start = 0; start <= size; ++line) {
-        const char* begin = text + start;
-        const char* cr = static_cast<const char*>(std::memchr(begin, LineEnd, size - start));
-        const char* lineEnd = cr ? cr : text + size;
-        const int count = SplitFields(begin, lineEnd, fields);
-        start = std::size_t(lineEnd - text) + 1;
-        if (count < MinRecordFields || IsHeading(fields[0]))
-            continue;
-        double time = 0;
-        if (!RecordTime(fields[1], fields[2], time)) {
-            decoded.badLine = line + 1;
-            break;
+    const char* p = text;
+    const char* const end = text + size;
+    for (std::size_t line = 1;; ++line) {
+        const int count = SplitLine(p, end, fields);
+        if (count >= MinRecordFields && !IsHeading(fields[0])) {
+            double time = 0;
+            if (!RecordTime(fields[1], fields[2], time)) {
+                decoded.badLine = line;
+                break;
+            }
+            decoded.rows.SetTime(rows, time);
+            column(0)[rows] = LeadingInteger(fields[0].begin, fields[0].end);
+            for (int field = FirstValueField; field < count; field += 2)
+                column(ChannelOfField(field))[rows] = LeadingNumber(fields[field]);
+            ++rows;
         }
-        decoded.rows.SetTime(rows, time);
-        decoded.rows.SetValue(0, rows, LeadingInteger(fields[0].begin, fields[0].end));
-        for (int field = FirstValueField; field < count; field += 2)
-            decoded.rows.SetValue(ChannelOfField(field), rows, LeadingNumber(fields[field]));
-        ++rows;
+        if (p >= end)
+            break;
+        ++p; // the carriage return
     }
     decoded.rows.Shrink(rows);
     return decoded;

@@ -5,6 +5,7 @@
 #include "loggers/vx/cVxCurves.h"
 #include "transport/VxBlocks.h"
 
+#include <array>
 #include <cmath>
 
 namespace vx {
@@ -15,6 +16,7 @@ constexpr double SecondsPerDay = 86400.0;
 constexpr double FractionUnit = 4294967296.0; // 2^32
 constexpr int FirstMarker = 1;
 constexpr std::size_t PayloadOffset = 2;
+constexpr std::uint16_t DocumentChannels = 64;
 const double Epoch2000 = double(daytime::DaysFromCivil(2000, 1, 1));
 
 std::uint16_t TypeOf(const std::uint8_t* record) {
@@ -47,10 +49,20 @@ double DataTime(std::uint32_t seconds, std::uint32_t fraction) {
     return Epoch2000 + double(seconds) / SecondsPerDay + (fraction / FractionUnit) / SecondsPerDay;
 }
 
+// Two passes: the rows are counted first, so that the second one fills
+// arrays of the right size through plain pointers.
 DataWalk WalkData(const std::uint8_t* data, std::size_t size, const cVxCurves* curves) {
     DataWalk walk;
     const std::size_t records = size / DataRecordSize;
     walk.rows.Resize(CountRows(data, records));
+    std::array<double*, DocumentChannels> columns{};
+    const auto column = [&](std::uint16_t channel) -> double* {
+        if (channel >= DocumentChannels)
+            return nullptr;
+        if (!columns[channel])
+            columns[channel] = walk.rows.Column(channel);
+        return columns[channel];
+    };
     std::size_t row = 0; // rows started so far
     double marker = FirstMarker;
     for (std::size_t i = 0; i < records; ++i) {
@@ -64,15 +76,15 @@ DataWalk WalkData(const std::uint8_t* data, std::size_t size, const cVxCurves* c
         } else if (type == TimeRecord) {
             walk.rows.SetTime(row, DataTime(le::Load<std::uint32_t>(payload + 4),
                                             le::Load<std::uint32_t>(payload)));
-            walk.rows.SetValue(MarkerChannel, row, marker);
+            column(MarkerChannel)[row] = marker;
             ++row;
         } else if (row == 0) {
             ++walk.orphanValues;
-        } else {
+        } else if (double* values = column(type)) {
             double value = StoredValue(payload);
             if (curves && type < CurveChannels)
                 value = curves->Value(type, value);
-            walk.rows.SetValue(type, row - 1, value);
+            values[row - 1] = value;
         }
     }
     return walk;
