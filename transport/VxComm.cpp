@@ -130,11 +130,12 @@ std::size_t VxComm::RequestSize(std::size_t position) {
 }
 
 // DATA is looked at in 32 KiB pieces (progress after each, the end looked
-// for in each) but fetched in requests that grow from one piece to 1 MiB: a
-// short recording costs a transfer or two, a full one a dozen instead of 256
-// round trips to the device. What a request brought beyond the piece with
-// the end is erased again, so the buffer holds what reading piece by piece
-// would have given.
+// for in each) but fetched in requests that grow from one piece to 4 MiB
+// (each as large as all read before it): a short recording costs a transfer
+// or two, a full one nine instead of 256 round trips to the device, and what
+// is fetched beyond the recording's end is never more than what came before
+// it. What a request brought beyond the piece with the end is erased again,
+// so the buffer holds what reading piece by piece would have given.
 std::optional<std::size_t> VxComm::ReadData(const QString& root, const DataProgress& progress) {
     lastError_ = 0;
     if (root.isEmpty())
