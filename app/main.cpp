@@ -10,6 +10,7 @@
 #include "settings/cAppSettings.h"
 #include "sim/cSimulatedLoggers.h"
 #include "transport/SerialPortList.h"
+#include "transport/cDriveScanner.h"
 #include "transport/cTicks.h"
 
 #include "common/base/DayTime.h"
@@ -95,6 +96,8 @@ const char* const ProgramHelp =
     "  --simulate FAMILY\n"
     "                simulated loggers on the USB bus instead of the real\n"
     "                adapters: kvr4xx (three KVR4XX loggers) or kvr410\n"
+    "  --drive PATH  let a folder stand in for a drive of the drive loggers\n"
+    "                (VX, HGX3); may be given more than once\n"
     "  --help        show this text and end\n"
     "  --version     show the version and end\n"
     "\n"
@@ -156,17 +159,23 @@ int main(int argc, char** argv) {
     // File names byte for byte, also those that are not UTF-8 (argv holds
     // what the application object left of the arguments). "--port PATH"
     // chooses the logger port, as picking it in a page's port box does;
-    // "--simulate FAMILY" was taken above.
+    // "--simulate FAMILY" was taken above; "--drive PATH" (as often as
+    // needed) lets a folder stand in for a drive of the drive loggers (VX,
+    // HGX3).
     QStringList arguments;
+    QStringList standInDrives;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--port" && i + 1 < argc)
             settings.CommPortName = DecodeFileName(QByteArray(argv[++i]));
         else if (argument == "--simulate" && i + 1 < argc)
             ++i;
+        else if (argument == "--drive" && i + 1 < argc)
+            standInDrives.append(DecodeFileName(QByteArray(argv[++i])));
         else
             arguments.append(DecodeFileName(argument));
     }
+    devices->Drives().SetStandIns(standInDrives);
     auto* window = new TMainForm(arguments);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

@@ -1,5 +1,7 @@
 #include "loggers/cLoggerDevices.h"
 
+#include "transport/VxComm.h"
+#include "transport/cDriveScanner.h"
 #include "transport/cLibFtdiD2xx.h"
 #include "transport/cSerial.h"
 #include "transport/cSystemPorts.h"
@@ -19,11 +21,17 @@ cLoggerDevices::cLoggerDevices(const QString& iniPath, std::unique_ptr<cD2xx> us
 cLoggerDevices::cLoggerDevices(std::unique_ptr<cPortOpener> ports, std::unique_ptr<cD2xx> usb,
                                cTicks& ticks)
     : ports_(std::move(ports)), usb_(std::move(usb)), ticks_(ticks),
-      serial_(std::make_unique<cSerial>(ticks_, *ports_, *usb_)) {}
+      serial_(std::make_unique<cSerial>(ticks_, *ports_, *usb_)),
+      drives_(std::make_unique<cDriveScanner>()) {}
 
 cLoggerDevices::~cLoggerDevices() {
     if (gShared == this)
         gShared = nullptr;
+}
+
+VxComm& cLoggerDevices::Vx() {
+    std::call_once(vxMade_, [this] { vx_ = std::make_unique<VxComm>(); });
+    return *vx_;
 }
 
 cLoggerDevices* cLoggerDevices::Shared() {

@@ -7,8 +7,11 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
+class VxComm;
 class cD2xx;
+class cDriveScanner;
 class cPortOpener;
 class cSerial;
 class cTicks;
@@ -30,6 +33,11 @@ public:
     cSerial& Serial() { return *serial_; }
     cD2xx& Usb() { return *usb_; }
     cTicks& Ticks() { return ticks_; }
+    // The drives the drive loggers are looked for on (with the stand-in
+    // folders of --drive), and the one VX interface of the run (made on
+    // first use: its buffers take 8 MiB).
+    cDriveScanner& Drives() { return *drives_; }
+    VxComm& Vx();
 
     // The set the pages use; nullptr until the program installs one.
     static cLoggerDevices* Shared();
@@ -40,4 +48,7 @@ private:
     std::unique_ptr<cD2xx> usb_;
     cTicks& ticks_;
     std::unique_ptr<cSerial> serial_;
+    std::unique_ptr<cDriveScanner> drives_;
+    std::once_flag vxMade_;
+    std::unique_ptr<VxComm> vx_;
 };

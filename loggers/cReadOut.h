@@ -64,7 +64,8 @@ public:
     // column of a channel 0..63 (made on first use), Rows() values each.
     double* TimeColumn() { return times_.data(); }
     double* ValueColumn(int channel);
-    // Keeps the first `rows` rows (fewer than Rows()).
+    // Keeps the first `rows` rows (fewer than Rows()): a decoder that sized
+    // the read-out for the most rows its input can hold gives back the rest.
     void Truncate(std::size_t rows);
     // Takes over columns a decoder built whole: the rows become these times
     // (every channel cleared), then a channel gets its values, one a row.

@@ -10,7 +10,7 @@ packages=(
     libftdi1-dev libusb-1.0-0-dev libjpeg62-turbo-dev libblkid-dev
     fonts-dejavu-core xvfb xauth poppler-utils
     libmuparser-dev python3 python3-numpy python3-pandas time
-    help2man dpkg-dev fakeroot file lintian
+    help2man dpkg-dev fakeroot file lintian dosfstools
 )
 
 missing=()

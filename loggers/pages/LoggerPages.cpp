@@ -10,6 +10,8 @@
 #include "loggers/pages/thermo/TThermoFrame.h"
 #include "loggers/pages/wd/TWDFrame.h"
 #include "loggers/pages/kvr4xx/TKVR4XXFrame.h"
+#include "loggers/pages/hgx3/THGX3Frame.h"
+#include "loggers/pages/vx/TVXFrame.h"
 
 TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
     switch (loggerType) {
@@ -29,6 +31,10 @@ TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
         return new TWDFrame(parent);
     case 7:
         return new TKVR4XXFrame(parent);
+    case 8:
+        return new TVXFrame(parent);
+    case 9:
+        return new THGX3Frame(parent);
     default:
         return new TPlaceholderFrame(loggertypes::Of(loggerType), parent);
     }

@@ -27,14 +27,15 @@ TEST(PortsCommand, ListsDevicesAdaptersAndComMapping) {
     const qsizetype serial = lines.indexOf(QStringLiteral("Serial devices:"));
     const qsizetype adapters = lines.indexOf(QStringLiteral("FTDI adapters:"));
     const qsizetype com = lines.indexOf(QStringLiteral("COM ports:"));
+    const qsizetype drives = lines.indexOf(QStringLiteral("VX loggers:"));
     ASSERT_EQ(serial, 0) << run.out.toStdString();
     ASSERT_GT(adapters, serial + 1) << "a device or \"none\" under each heading";
-    ASSERT_EQ(com, lines.size() - 9);
+    ASSERT_EQ(drives, com + 9) << "the drive loggers follow";
     for (qsizetype i = adapters + 1; i < com; ++i)
         EXPECT_TRUE(lines[i].startsWith(QLatin1String("  0x0403")) ||
                     lines[i].startsWith(QLatin1String("  none")))
             << lines[i].toStdString();
-    EXPECT_EQ(lines.mid(com + 1),
+    EXPECT_EQ(lines.mid(com + 1, 8),
               (QStringList{"  COM1  /dev/ttyS0", "  COM2  /dev/ttyUSB0", "  COM3  /dev/ttyS2",
                            "  COM4  /dev/ttyS3", "  COM5  /dev/ttyS4", "  COM6  /dev/ttyS5",
                            "  COM7  /dev/ttyS6", "  COM8  /dev/rfcomm0"}));

@@ -145,8 +145,7 @@ int RunDecode(const QStringList& args) {
 const cli::CliCommand command(
     "decode", "decode a saved logger stream into a data file",
     "Usage: revode-cli decode --logger FAMILY STREAM -o OUT.zlv [--append]\n"
-    "                         --date yyyy-mm-dd
-    "                         [--config C] --interval SECONDS [--start-stop]\n"
+    "                         --date yyyy-mm-dd [--config C] --interval SECONDS [--start-stop]\n"
     "                         [--offset K] [--ini PATH]\n"
     "       revode-cli decode --logger thermo STREAM -o OUT.zlv [--vref MV]\n"
     "                         [--smoothing on|off] [--ini PATH]\n"
@@ -161,8 +160,10 @@ const cli::CliCommand command(
     "\n"
     "Families and their options: kvr410 (--config, --start-stop, --offset),\n"
     "kvr420 (--config, --offset: blocks of five channels), hgx57s (channels 1\n"
-    "and 2, no further options), thermo, wd and kvr4xx (below). A Duzaz\n"
-    "read-out is kept as it came.\n"
+    "and 2, no further options), thermo, wd and kvr4xx (below), vx (a DATA\n"
+    "file of the logger, decoded without calibration) and hgx3 (a data file of\n"
+    "the card), which need no --date, --config or --interval. A Duzaz read-out\n"
+    "is kept as it came.\n"
     "\n"
     "  -o, --output OUT    the data file to write\n"
     "  --append            add the rows to OUT, which must exist\n"

@@ -88,6 +88,8 @@ int RunRead(const QStringList& args) {
     const std::optional<int> offset = command.Offset(status);
     if (!offset)
         return status;
+    if (const auto failed = command.SessionFits(command.Session()))
+        return *failed;
     const QString path = cli::DataFilePath(parsed.Value(QStringLiteral("--output")));
     // The target is checked first: a logger is read only when its rows can
     // be kept.
@@ -101,9 +103,10 @@ int RunRead(const QStringList& args) {
 
 const cli::CliCommand command(
     "read", "read a logger's memory into a data file",
-    "Usage: revode-cli read --logger FAMILY [--port PORT|--device N|--serial TYPE]\n"
-    "                       -o OUT.zlv [--append] [--offset K] [--delete]\n"
-    "                       [--simulate] [--verbose] [--ini PATH]\n"
+    "Usage: revode-cli read --logger FAMILY [--port PORT|--device N|--serial TYPE|\n"
+    "                       --drive PATH|--file PATH] -o OUT.zlv [--append]\n"
+    "                       [--offset K] [--delete] [--simulate] [--verbose]\n"
+    "                       [--ini PATH]\n"
     "\n"
     "Reads the logger's memory as the page's Read data does (fast at 19200 baud\n"
     "when HighDataRate is on) and saves the rows in OUT (\".zlv\" is appended\n"
@@ -122,6 +125,9 @@ const cli::CliCommand command(
     "The Duzaz logger's read-out is not decoded: the bytes it sends are written\n"
     "to OUT as they came (up to 1 MiB; name it OUT.raw), and their number is\n"
     "printed; --append, --offset and --delete do not apply to it.\n"
+    "A VX logger (--logger vx) is read from its drive with its calibration\n"
+    "applied when UseCal is on; the HGX3 card reader (--logger hgx3) reads the\n"
+    "data file of --file.\n"
     "\n"
     "  -o, --output OUT  the data file to write\n"
     "  --append          add the rows to OUT, which must exist\n"

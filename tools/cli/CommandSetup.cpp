@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 const QString Name = QStringLiteral("setup");
@@ -15,14 +17,22 @@ const QString Name = QStringLiteral("setup");
 constexpr int FirstYear = 2000;
 constexpr int LastYear = 2099;
 
-// N followed by s, m or h; other texts are left to the family (value 0).
+// N followed by s, m or h; N may have decimals ("0.125s") for loggers with
+// intervals below a second. Other texts are left to the family (value 0).
 void ParseInterval(const QString& text, cli::SetupRequest& request) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})([smh])$"));
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3}(?:\\.\\d{1,6})?)([smh])$"));
     request.interval = text;
     const QRegularExpressionMatch m = pattern.match(text);
-    request.intervalValue = m.hasMatch() ? m.captured(1).toInt() : 0;
-    if (m.hasMatch())
-        request.intervalUnit = m.captured(2).at(0).toLatin1();
+    request.intervalValue = 0;
+    request.intervalSeconds = 0;
+    if (!m.hasMatch())
+        return;
+    const double value = m.captured(1).toDouble();
+    request.intervalUnit = m.captured(2).at(0).toLatin1();
+    request.intervalValue = value == std::floor(value) ? int(value) : 0;
+    request.intervalSeconds = value * (request.intervalUnit == 'h'   ? 3600
+                                       : request.intervalUnit == 'm' ? 60
+                                                                     : 1);
 }
 
 // "on" or "off" of a switch option; absent keeps the logger's value.
@@ -100,8 +110,10 @@ int RunSetup(const QStringList& args) {
     if (!command.Args().Has(QStringLiteral("--yes")))
         return command.Usage(QStringLiteral("setting a logger up deletes all its data; "
                                             "add --yes to go ahead"));
-    command.Ui().SetAnswer(true);
     cli::DeviceSession session = command.Session();
+    if (const auto failed = command.SessionFits(session))
+        return *failed;
+    command.Ui().SetAnswer(true);
     const bool done = command.Family().Setup(session, request);
     command.Ui().PrintMemo();
     return done ? cli::ExitOk : cli::ExitBadInput;
@@ -109,8 +121,8 @@ int RunSetup(const QStringList& args) {
 
 const cli::CliCommand command(
     "setup", "set a logger up (deletes its data)",
-    "Usage: revode-cli setup --logger FAMILY [--port PORT|--device N|--serial TYPE]\n"
-    "                        [FAMILY OPTIONS]\n"
+    "Usage: revode-cli setup --logger FAMILY [--port PORT|--device N|--serial TYPE|\n"
+    "                        --drive PATH] [FAMILY OPTIONS]\n"
     "                        --yes [--simulate] [--verbose] [--ini PATH]\n"
     "       revode-cli setup --logger thermo [--port PORT] --interval INTERVAL\n"
     "                        [--types T1,T2,T3,T4,T5] [--start ... --stop ...] --yes\n"
@@ -133,6 +145,8 @@ const cli::CliCommand command(
     "  wd      --interval, --start, --stop, --mode\n"
     "  kvr4xx  --interval, --start, --stop, --name, --buoyancy,\n"
     "          --display-language\n"
+    "  vx      --interval, --start, --stop, --name, --channels,\n"
+    "          --description, --start-temp, --auto-stop\n"
     "\n"
     "  --interval N(s|m|h)  measuring interval, N 1 to 60 seconds, minutes or\n"
     "                       hours (required where the family has it); the\n"
@@ -160,7 +174,18 @@ const cli::CliCommand command(
     "                       also written as the USB description\n"
     "  --buoyancy on|off    the logger shows natural buoyancy (mShowNBCombo)\n"
     "  --display-language de|en|pl\n"
-    "                       the language of the logger's display (mLanguageCombo)\n" REVODE_CLI_DEVICE_HELP
+    "                       the language of the logger's display (mLanguageCombo)\n"
+    "VX: stopped, erased, set up and started as the page's \"Start/set logger\"\n"
+    "does; its interval is one of the page's list (0.125s, 0.25s, 0.5s, 1s ...\n"
+    "10s, 15s, 20s, 30s, 60s, 2m, 3m, 4m, 5m, 10m), --start and --stop give its\n"
+    "timed start and end (VXRT7X), and these options keep the logger's values\n"
+    "when not given:\n"
+    "  --name TEXT          the logger's name (up to 62 characters)\n"
+    "  --channels LIST      channel types from channel 1 on, comma-separated:\n"
+    "                       off, V (+-78 mV), B, E, J, K, N, R, S, T\n"
+    "  --description TEXT   VXRT7M: channel description (up to 15 characters)\n"
+    "  --start-temp N       VXRT7M: start temperature, 0 to 100 degC\n"
+    "  --auto-stop N        VXRT7M: automatic end after N minutes, 1 to 240\n" REVODE_CLI_DEVICE_HELP
     "\n"
     "Exit status: 0 done, 1 the port cannot be opened or no logger answers\n"
     "(the Duzaz: an exchange was not acknowledged), 2 bad usage (also without\n"

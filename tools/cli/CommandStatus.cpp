@@ -12,6 +12,8 @@ int RunStatus(const QStringList& args) {
     if (const auto failed = command.NoPositionals())
         return *failed;
     cli::DeviceSession session = command.Session();
+    if (const auto failed = command.SessionFits(session))
+        return *failed;
     const bool read = command.Family().Status(session);
     command.Ui().PrintMemo();
     return read ? cli::ExitOk : cli::ExitBadInput;

@@ -46,7 +46,8 @@ std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList val
                                         QStringList flags) {
     valueOptions << QStringLiteral("--ini") << QStringLiteral("--logger")
                  << QStringLiteral("--port") << QStringLiteral("--device")
-                 << QStringLiteral("--serial");
+                 << QStringLiteral("--serial") << QStringLiteral("--drive")
+                 << QStringLiteral("--file");
     flags << QStringLiteral("--simulate");
     // The family's own options are known once the family is.
     if (const DeviceFamily* family = FindDeviceFamily(LoggerOption(args))) {
@@ -107,7 +108,8 @@ DeviceSession DeviceCommand::Session() {
     if (!devices_)
         devices_ = std::make_unique<cLoggerDevices>(Settings().WorkingFile());
     const QString port = args_->Value(QStringLiteral("--port"), Settings().CommPortName);
-    return {Settings(), devices_->Serial(), *ui_, port, *devices_, device_};
+    return {Settings(), devices_->Serial(), *ui_, port, *devices_, device_,
+            args_->Value(QStringLiteral("--drive")), args_->Value(QStringLiteral("--file"))};
 }
 
 FamilyOptionValues DeviceCommand::FamilyValues() const {
@@ -118,6 +120,13 @@ FamilyOptionValues DeviceCommand::FamilyValues() const {
             values.insert(option, args_->Value(option));
     }
     return values;
+}
+
+std::optional<int> DeviceCommand::SessionFits(const DeviceSession& session) const {
+    const QString problem = family_->CheckSession(name_, session);
+    if (problem.isEmpty())
+        return std::nullopt;
+    return Usage(problem);
 }
 
 int DeviceCommand::Usage(const QString& message) const {

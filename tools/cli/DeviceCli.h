@@ -44,6 +44,9 @@ public:
     // bus whose clock runs only when waited on), the port of --port or
     // CommPortName and the USB logger chosen. Made on first use.
     DeviceSession Session();
+    // A usage error when the family cannot run this command with the
+    // session's options (CheckSession); nullopt when it can.
+    std::optional<int> SessionFits(const DeviceSession& session) const;
 
     // The family's own options of this command that were given.
     FamilyOptionValues FamilyValues() const;
@@ -101,7 +104,7 @@ int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QStri
 // Help text shared by the device commands.
 #define REVODE_CLI_DEVICE_HELP                                                                     \
     "  --logger FAMILY  the logger family: kvr410, kvr420, hgx57s, duzaz,\n"                      \
-    "                   thermo, wd, kvr4xx\n"                                                        \
+    "                   thermo, wd, kvr4xx, vx, hgx3\n"                                                      \
     "  --port PORT      the port: \"USB\", \"COMn\" (mapped by [Ports] of the\n"                   \
     "                   settings) or a device path; default CommPortName\n"                        \
     "  --device N       the USB logger (kvr4xx): the Nth one attached, from 1\n"                   \
@@ -109,6 +112,9 @@ int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QStri
     "                   KVR470; without either the first one attached\n"                           \
     "  --simulate       talk to simulated loggers of the family instead (kvr4xx,\n"                \
     "                   kvr410 on \"USB\"); they answer at once\n"                                 \
+    "  --drive PATH     vx: the logger's drive, or a folder standing in for it;\n"                 \
+    "                   default the first drive labelled VXRT7X or VXRT7M\n"                       \
+    "  --file PATH      hgx3: the data file of the card to read\n"                                 \
     "  --verbose        show the status texts on standard error\n"                                 \
     "  --ini PATH       read this file as the working defaults.ini (language,\n"                   \
     "                   port, [Ports], user folder); nothing is written back\n"

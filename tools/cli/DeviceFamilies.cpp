@@ -9,6 +9,8 @@
 #include "DeviceFamilyThermo.h"
 #include "DeviceFamilyWD.h"
 #include "DeviceFamilyKVR4XX.h"
+#include "DeviceFamilyHGX3.h"
+#include "DeviceFamilyVX.h"
 
 #include "document/LoggerTypes.h"
 
@@ -29,6 +31,8 @@ const std::vector<std::unique_ptr<DeviceFamily>>& Families() {
         list.push_back(std::make_unique<cThermoFamily>());
         list.push_back(std::make_unique<cWDFamily>());
         list.push_back(std::make_unique<cKVR4XXFamily>());
+        list.push_back(std::make_unique<cVXFamily>());
+        list.push_back(std::make_unique<cHGX3Family>());
         return list;
     }();
     return families;
@@ -48,6 +52,10 @@ FamilyOptions DeviceFamily::Options(const QString&) const {
 }
 
 QString DeviceFamily::CheckDecode(const DecodeRequest&) const {
+    return QString();
+}
+
+QString DeviceFamily::CheckSession(const QString&, const DeviceSession&) const {
     return QString();
 }
 

@@ -34,6 +34,9 @@ struct DeviceChoice {
 // Where an operation runs: the settings of --ini, the serial transport, the
 // console standing in for the page, the port (--port or CommPortName), the
 // device objects (USB adapters, clock) and the USB logger chosen.
+// Loggers that appear as drives take the folder of --drive (a stand-in for
+// the drive; empty: the first such logger on the computer's drives), card
+// readers the file of --file.
 struct DeviceSession {
     const cAppSettings& settings;
     cSerial& serial;
@@ -41,6 +44,8 @@ struct DeviceSession {
     QString port;
     cLoggerDevices& devices;
     DeviceChoice device;
+    QString drive;
+    QString file;
     // Where a family whose read-out gives raw bytes writes them (read -o).
     QString rawPath = QString();
 };
@@ -66,8 +71,9 @@ struct FamilyOptions {
 // The set-up options; what is not given keeps the logger's current value.
 struct SetupRequest {
     QString interval;        // --interval as typed
-    int intervalValue = 10;  // 1..60 (0: --interval is not N followed by s, m or h)
+    int intervalValue = 10;  // 1..60 (0: a fraction or not N followed by s, m or h)
     char intervalUnit = 'm'; // 's', 'm' or 'h'
+    double intervalSeconds = 600;
     std::optional<bool> display;
     std::optional<bool> ntcSensors;   // T3 and T4
     std::optional<bool> probeSensors; // T2 and F2
@@ -159,6 +165,11 @@ public:
                                  QString& problem) const;
     virtual bool WriteCalibration(DeviceSession& session, const QString& path,
                                   QString& problem) const;
+
+    // Why the command cannot run with this session (a usage error: an
+    // option the family needs, a command it has no use for); empty when it
+    // can.
+    virtual QString CheckSession(const QString& command, const DeviceSession& session) const;
 };
 
 // The value of "--logger" among args; empty when it is not there.
@@ -169,5 +180,7 @@ const DeviceFamily* FindDeviceFamily(const QString& name);
 // Why there is none: a family this program knows that the commands do not
 // reach yet, or a name nobody knows.
 QString MissingFamilyText(const QString& name);
+// The setup options of every family (DeviceFamily::SetupOptions).
+QStringList AllSetupOptions();
 
 } // namespace cli

@@ -6,12 +6,14 @@
 #include "SimKVR420.h"
 #include "SimThermo.h"
 #include "SimWD.h"
+#include "SimVX.h"
 
 namespace sim {
 
 const std::vector<SimFamily>& SimFamilies() {
     static const std::vector<SimFamily> families{KVR410Family(), KVR420Family(), HGX57SFamily(),
-                                                 DuzazFamily(),  ThermoFamily(), WDFamily()};
+                                                 DuzazFamily(),  ThermoFamily(), WDFamily(),
+                                                 VXFamily()};
     return families;
 }
 

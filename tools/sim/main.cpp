@@ -51,14 +51,26 @@ void PrintOverview(std::FILE* stream) {
     Print(stream, QStringLiteral("Usage: revode-sim FAMILY [options]\n\n"
                                  "Runs a simulated logger on a pseudo-terminal and prints its\n"
                                  "device path on the first line; open that path as the port\n"
-                                 "(revode --port PATH, revode-cli status --port PATH). Ends on\n"
-                                 "Ctrl+C or SIGTERM.\n\nFamilies:"));
+                                 "(revode --port PATH, revode-cli status --port PATH). A logger\n"
+                                 "that appears as a drive (vx) lives in a folder instead and\n"
+                                 "prints that; open it as the drive (revode --drive FOLDER).\n"
+                                 "Ends on Ctrl+C or SIGTERM.\n\nFamilies:"));
     for (const sim::SimFamily& family : sim::SimFamilies())
         Print(stream, QStringLiteral("  %1  %2").arg(family.name, -8).arg(family.summary));
     Print(stream, QStringLiteral("\n'revode-sim FAMILY --help' lists the family's options."));
 }
 
 void PrintFamilyHelp(const sim::SimFamily& family) {
+    if (family.inFolder) {
+        Print(stdout, QStringLiteral("Usage: revode-sim %1 --dir FOLDER [options]\n\nRuns %2 in "
+                                     "FOLDER and prints the folder on the first\nline of standard "
+                                     "output.\n\n%3  --log FILE         write every command "
+                                     "received to FILE, one per line\n  --help             show "
+                                     "this text\n\nExit status: 0 after Ctrl+C or SIGTERM, 1 "
+                                     "the folder or log file cannot be\nwritten, 2 bad usage.")
+                          .arg(family.name, family.summary, family.help));
+        return;
+    }
     Print(stdout, QStringLiteral("Usage: revode-sim %1 [options]\n\nRuns %2 on a pseudo-terminal "
                                  "and prints its device path on the\nfirst line of standard "
                                  "output.\n\n%3%4\nExit status: 0 after Ctrl+C or SIGTERM, 1 no "
@@ -100,6 +112,27 @@ int UsageError(const QString& message) {
     return ExitBadUsage;
 }
 
+// A logger that lives in a folder: it works until a stop signal comes.
+int ServeFolder(const sim::SimFamily& family, sim::SimulatedLogger& logger,
+                const ServerOptions& options) {
+    constexpr int RoundMs = 100;
+    cCommandLog log;
+    if (!options.logPath.isEmpty() && !log.Open(options.logPath)) {
+        Print(stderr, QStringLiteral("revode-sim: cannot write the log file ") + options.logPath);
+        return ExitFailed;
+    }
+    CatchStopSignals();
+    Print(stdout, logger.folder);
+    Print(stderr, QStringLiteral("revode-sim: %1 in %2; Ctrl+C ends")
+                      .arg(family.name.toUpper(), logger.folder));
+    while (!gStop) {
+        logger.serveFolder(RoundMs);
+        if (!options.logPath.isEmpty() && logger.commands)
+            log.Update(logger.commands());
+    }
+    return ExitOk;
+}
+
 int Run(const sim::SimFamily& family, QStringList args) {
     ServerOptions options;
     QString error;
@@ -108,6 +141,8 @@ int Run(const sim::SimFamily& family, QStringList args) {
     std::optional<sim::SimulatedLogger> logger = family.make(args, error);
     if (!logger)
         return UsageError(error);
+    if (logger->serveFolder)
+        return ServeFolder(family, *logger, options);
     cPtyServer server;
     if (!server.Open(error)) {
         Print(stderr, QStringLiteral("revode-sim: ") + error);
