@@ -3,15 +3,15 @@
 #include "document/LoggerTypes.h"
 #include "loggers/pages/TPlaceholderFrame.h"
 #include "loggers/pages/duzaz/TDuzazFrame.h"
+#include "loggers/pages/hgx3/THGX3Frame.h"
 #include "loggers/pages/hgx57s/THGX57SFrame.h"
 #include "loggers/pages/kvr410/TKVR410Frame.h"
 #include "loggers/pages/kvr420/TKVR420Frame.h"
+#include "loggers/pages/kvr4xx/TKVR4XXFrame.h"
 #include "loggers/pages/p318/TP318Frame.h"
 #include "loggers/pages/thermo/TThermoFrame.h"
-#include "loggers/pages/wd/TWDFrame.h"
-#include "loggers/pages/kvr4xx/TKVR4XXFrame.h"
-#include "loggers/pages/hgx3/THGX3Frame.h"
 #include "loggers/pages/vx/TVXFrame.h"
+#include "loggers/pages/wd/TWDFrame.h"
 
 TLoggerFrame* CreateLoggerPage(int loggerType, QWidget* parent) {
     switch (loggerType) {

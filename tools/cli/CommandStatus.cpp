@@ -11,10 +11,10 @@ int RunStatus(const QStringList& args) {
         return *failed;
     if (const auto failed = command.NoPositionals())
         return *failed;
-    cli::DeviceSession session = command.Session();
-    if (const auto failed = command.SessionFits(session))
+    cli::DeviceContext context = command.Context();
+    if (const auto failed = command.ContextFits(context))
         return *failed;
-    const bool read = command.Family().Status(session);
+    const bool read = command.Family().Status(context);
     command.Ui().PrintMemo();
     return read ? cli::ExitOk : cli::ExitBadInput;
 }

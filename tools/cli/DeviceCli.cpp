@@ -98,7 +98,7 @@ std::optional<int> DeviceCommand::TakeDeviceChoice() {
     return std::nullopt;
 }
 
-DeviceSession DeviceCommand::Session() {
+DeviceContext DeviceCommand::Context() {
     if (!devices_ && args_->Has(QStringLiteral("--simulate"))) {
         simulatedClock_ = std::make_unique<cVirtualTicks>();
         simulated_ = std::make_unique<cSimulatedLoggers>(family_->Name(), daytime::Now());
@@ -108,8 +108,14 @@ DeviceSession DeviceCommand::Session() {
     if (!devices_)
         devices_ = std::make_unique<cLoggerDevices>(Settings().WorkingFile());
     const QString port = args_->Value(QStringLiteral("--port"), Settings().CommPortName);
-    return {Settings(), devices_->Serial(), *ui_, port, *devices_, device_,
-            args_->Value(QStringLiteral("--drive")), args_->Value(QStringLiteral("--file"))};
+    return {Settings(),
+            devices_->Serial(),
+            *ui_,
+            port,
+            *devices_,
+            device_,
+            args_->Value(QStringLiteral("--drive")),
+            args_->Value(QStringLiteral("--file"))};
 }
 
 FamilyOptionValues DeviceCommand::FamilyValues() const {
@@ -122,8 +128,8 @@ FamilyOptionValues DeviceCommand::FamilyValues() const {
     return values;
 }
 
-std::optional<int> DeviceCommand::SessionFits(const DeviceSession& session) const {
-    const QString problem = family_->CheckSession(name_, session);
+std::optional<int> DeviceCommand::ContextFits(const DeviceContext& context) const {
+    const QString problem = family_->CheckContext(name_, context);
     if (problem.isEmpty())
         return std::nullopt;
     return Usage(problem);

@@ -43,10 +43,10 @@ public:
     // its USB adapters (with --simulate the family's simulated loggers on a
     // bus whose clock runs only when waited on), the port of --port or
     // CommPortName and the USB logger chosen. Made on first use.
-    DeviceSession Session();
+    DeviceContext Context();
     // A usage error when the family cannot run this command with the
-    // session's options (CheckSession); nullopt when it can.
-    std::optional<int> SessionFits(const DeviceSession& session) const;
+    // context's options (CheckContext); nullopt when it can.
+    std::optional<int> ContextFits(const DeviceContext& context) const;
 
     // The family's own options of this command that were given.
     FamilyOptionValues FamilyValues() const;
@@ -103,8 +103,8 @@ int StoreRows(cFile& document, const cReadOut& rows, int loggerType, const QStri
 
 // Help text shared by the device commands.
 #define REVODE_CLI_DEVICE_HELP                                                                     \
-    "  --logger FAMILY  the logger family: kvr410, kvr420, hgx57s, duzaz,\n"                      \
-    "                   thermo, wd, kvr4xx, vx, hgx3\n"                                                      \
+    "  --logger FAMILY  the logger family: kvr410, kvr420, hgx57s, duzaz,\n"                       \
+    "                   thermo, wd, kvr4xx, vx, hgx3\n"                                            \
     "  --port PORT      the port: \"USB\", \"COMn\" (mapped by [Ports] of the\n"                   \
     "                   settings) or a device path; default CommPortName\n"                        \
     "  --device N       the USB logger (kvr4xx): the Nth one attached, from 1\n"                   \

@@ -3,14 +3,14 @@
 #include "DeviceFamily.h"
 
 #include "DeviceFamilyDuzaz.h"
+#include "DeviceFamilyHGX3.h"
 #include "DeviceFamilyHGX57S.h"
 #include "DeviceFamilyKVR410.h"
 #include "DeviceFamilyKVR420.h"
-#include "DeviceFamilyThermo.h"
-#include "DeviceFamilyWD.h"
 #include "DeviceFamilyKVR4XX.h"
-#include "DeviceFamilyHGX3.h"
+#include "DeviceFamilyThermo.h"
 #include "DeviceFamilyVX.h"
+#include "DeviceFamilyWD.h"
 
 #include "document/LoggerTypes.h"
 
@@ -55,22 +55,22 @@ QString DeviceFamily::CheckDecode(const DecodeRequest&) const {
     return QString();
 }
 
-QString DeviceFamily::CheckSession(const QString&, const DeviceSession&) const {
+QString DeviceFamily::CheckContext(const QString&, const DeviceContext&) const {
     return QString();
 }
 
-bool DeviceFamily::Live(DeviceSession&, const FamilyOptionValues&, QStringList&,
+bool DeviceFamily::Live(DeviceContext&, const FamilyOptionValues&, QStringList&,
                         QString& problem) const {
     problem = QStringLiteral("the %1 has no live readings here").arg(Name());
     return false;
 }
 
-bool DeviceFamily::ReadCalibration(DeviceSession&, const QString&, QString& problem) const {
+bool DeviceFamily::ReadCalibration(DeviceContext&, const QString&, QString& problem) const {
     problem = QStringLiteral("the %1 keeps no calibration area").arg(Name());
     return false;
 }
 
-bool DeviceFamily::WriteCalibration(DeviceSession&, const QString&, QString& problem) const {
+bool DeviceFamily::WriteCalibration(DeviceContext&, const QString&, QString& problem) const {
     problem = QStringLiteral("the %1 keeps no calibration area").arg(Name());
     return false;
 }

@@ -37,7 +37,7 @@ struct DeviceChoice {
 // Loggers that appear as drives take the folder of --drive (a stand-in for
 // the drive; empty: the first such logger on the computer's drives), card
 // readers the file of --file.
-struct DeviceSession {
+struct DeviceContext {
     const cAppSettings& settings;
     cSerial& serial;
     cConsoleLoggerUi& ui;
@@ -116,7 +116,7 @@ public:
     virtual QStringList SharedSetupOptions() const { return {QStringLiteral("--interval")}; }
     virtual QStringList SharedDecodeOptions() const { return {}; }
     // True when the read-out gives the logger's bytes as they came (written
-    // to DeviceSession::rawPath), not rows.
+    // to DeviceContext::rawPath), not rows.
     virtual bool ReadsRawStream() const { return false; }
     // Reached over USB, one logger of several chosen with --device or
     // --serial instead of a port.
@@ -129,18 +129,18 @@ public:
 
     // Status lines to the memo; false when the port could not be opened or
     // no logger answered.
-    virtual bool Status(DeviceSession& session) const = 0;
+    virtual bool Status(DeviceContext& context) const = 0;
     // Reads the memory into rows; never deletes it.
-    virtual ReadOutcome Read(DeviceSession& session, int offset) const = 0;
+    virtual ReadOutcome Read(DeviceContext& context, int offset) const = 0;
     // Deletes the memory; false when that could not be done.
-    virtual bool DeleteMemory(DeviceSession& session) const = 0;
+    virtual bool DeleteMemory(DeviceContext& context) const = 0;
     // Why the request does not fit this family (a usage error); empty when
     // it fits.
     virtual QString CheckSetup(const SetupRequest& request) const = 0;
     // Sets the logger up (it deletes the logger's data; the question is
-    // answered by the session's console), then the memo shows the new
+    // answered by the context's console), then the memo shows the new
     // status. False when nothing was set up.
-    virtual bool Setup(DeviceSession& session, const SetupRequest& request) const = 0;
+    virtual bool Setup(DeviceContext& context, const SetupRequest& request) const = 0;
     // Decodes a saved stream the way a read-out does.
     virtual DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const = 0;
 
@@ -155,21 +155,21 @@ public:
     // One live reading, a line for each channel; false (failure lines in the
     // memo) when none came. Families without live readings say so in
     // `problem` and return false.
-    virtual bool Live(DeviceSession& session, const FamilyOptionValues& options, QStringList& lines,
+    virtual bool Live(DeviceContext& context, const FamilyOptionValues& options, QStringList& lines,
                       QString& problem) const;
     // The logger's calibration area into a template file, and a template
     // file into the logger. False with `problem` set when the file cannot be
     // used or the family keeps no such area; false without it when the
     // logger failed (the memo says why).
-    virtual bool ReadCalibration(DeviceSession& session, const QString& path,
+    virtual bool ReadCalibration(DeviceContext& context, const QString& path,
                                  QString& problem) const;
-    virtual bool WriteCalibration(DeviceSession& session, const QString& path,
+    virtual bool WriteCalibration(DeviceContext& context, const QString& path,
                                   QString& problem) const;
 
-    // Why the command cannot run with this session (a usage error: an
+    // Why the command cannot run with this context (a usage error: an
     // option the family needs, a command it has no use for); empty when it
     // can.
-    virtual QString CheckSession(const QString& command, const DeviceSession& session) const;
+    virtual QString CheckContext(const QString& command, const DeviceContext& context) const;
 };
 
 // The value of "--logger" among args; empty when it is not there.

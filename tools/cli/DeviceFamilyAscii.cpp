@@ -15,14 +15,14 @@ namespace {
 
 constexpr int IntervalItems = 60;
 
-ascii::Job MakeJob(const DeviceSession& session, int offset = 0) {
+ascii::Job MakeJob(const DeviceContext& context, int offset = 0) {
     ascii::Job job;
-    job.port = session.port;
-    job.language = session.settings.Language;
-    job.highDataRate = session.settings.HighDataRate;
+    job.port = context.port;
+    job.language = context.settings.Language;
+    job.highDataRate = context.settings.HighDataRate;
     job.offsetIndex = offset;
     job.now = daytime::Now();
-    job.rawFolder = session.settings.UserFolder;
+    job.rawFolder = context.settings.UserFolder;
     return job;
 }
 
@@ -65,23 +65,23 @@ QString OutcomeText(ascii::StreamOutcome outcome) {
 
 } // namespace
 
-bool cAsciiDeviceFamily::Status(DeviceSession& session) const {
-    ascii::cAsciiLoggerDriver driver(facts_.table, session.serial, session.ui);
+bool cAsciiDeviceFamily::Status(DeviceContext& context) const {
+    ascii::cAsciiLoggerDriver driver(facts_.table, context.serial, context.ui);
     ascii::LoggerSetup setup;
-    return driver.ReadStatus(MakeJob(session), setup);
+    return driver.ReadStatus(MakeJob(context), setup);
 }
 
-ReadOutcome cAsciiDeviceFamily::Read(DeviceSession& session, int offset) const {
-    ascii::cAsciiLoggerDriver driver(facts_.table, session.serial, session.ui);
+ReadOutcome cAsciiDeviceFamily::Read(DeviceContext& context, int offset) const {
+    ascii::cAsciiLoggerDriver driver(facts_.table, context.serial, context.ui);
     ascii::LoggerSetup setup;
-    session.ui.SetAnswer(false); // deleting is a step of its own, after saving
-    ascii::ReadOutResult result = driver.ReadData(MakeJob(session, offset), setup);
+    context.ui.SetAnswer(false); // deleting is a step of its own, after saving
+    ascii::ReadOutResult result = driver.ReadData(MakeJob(context, offset), setup);
     return {std::move(result.rows), result.rawFile, result.cancelled};
 }
 
-bool cAsciiDeviceFamily::DeleteMemory(DeviceSession& session) const {
-    return ascii::cAsciiLoggerDriver(facts_.table, session.serial, session.ui)
-        .DeleteMemory(MakeJob(session));
+bool cAsciiDeviceFamily::DeleteMemory(DeviceContext& context) const {
+    return ascii::cAsciiLoggerDriver(facts_.table, context.serial, context.ui)
+        .DeleteMemory(MakeJob(context));
 }
 
 QString cAsciiDeviceFamily::CheckSetup(const SetupRequest& request) const {
@@ -93,19 +93,19 @@ QString cAsciiDeviceFamily::CheckSetup(const SetupRequest& request) const {
 
 // The page's set-up with the logger's current values where the options give
 // none: a status read first (its lines are not shown unless it fails).
-bool cAsciiDeviceFamily::Setup(DeviceSession& session, const SetupRequest& request) const {
-    ascii::cAsciiLoggerDriver driver(facts_.table, session.serial, session.ui);
+bool cAsciiDeviceFamily::Setup(DeviceContext& context, const SetupRequest& request) const {
+    ascii::cAsciiLoggerDriver driver(facts_.table, context.serial, context.ui);
     ascii::LoggerSetup setup;
-    if (!driver.ReadStatus(MakeJob(session), setup))
+    if (!driver.ReadStatus(MakeJob(context), setup))
         return false;
-    session.ui.ClearMemo();
+    context.ui.ClearMemo();
     const bool startStopKept = setup.startStopVisible;
     Apply(request, setup);
     if (request.start && !startStopKept)
         Err(QStringLiteral("revode-cli setup: this logger keeps no start and stop times "
                            "(firmware below %1); --start and --stop are not sent")
                 .arg(facts_.table.startStopVersion));
-    return driver.SetLogger(MakeJob(session), setup);
+    return driver.SetLogger(MakeJob(context), setup);
 }
 
 DecodeOutcome cAsciiDeviceFamily::Decode(const QByteArray& stream,

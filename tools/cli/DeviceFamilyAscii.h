@@ -31,11 +31,11 @@ public:
     QStringList SharedSetupOptions() const override { return facts_.setupOptions; }
     QStringList SharedDecodeOptions() const override { return facts_.decodeOptions; }
 
-    bool Status(DeviceSession& session) const override;
-    ReadOutcome Read(DeviceSession& session, int offset) const override;
-    bool DeleteMemory(DeviceSession& session) const override;
+    bool Status(DeviceContext& context) const override;
+    ReadOutcome Read(DeviceContext& context, int offset) const override;
+    bool DeleteMemory(DeviceContext& context) const override;
     QString CheckSetup(const SetupRequest& request) const override;
-    bool Setup(DeviceSession& session, const SetupRequest& request) const override;
+    bool Setup(DeviceContext& context, const SetupRequest& request) const override;
     DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const override;
 
 private:

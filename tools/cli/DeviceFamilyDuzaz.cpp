@@ -12,13 +12,13 @@ namespace {
 
 constexpr int DuzazLoggerType = 4;
 
-duzaz::Job MakeJob(const DeviceSession& session) {
+duzaz::Job MakeJob(const DeviceContext& context) {
     duzaz::Job job;
-    job.port = session.port;
-    job.language = session.settings.Language;
+    job.port = context.port;
+    job.language = context.settings.Language;
     job.now = daytime::Now();
-    job.rawFolder = session.settings.UserFolder;
-    job.rawPath = session.rawPath;
+    job.rawFolder = context.settings.UserFolder;
+    job.rawPath = context.rawPath;
     return job;
 }
 
@@ -37,31 +37,31 @@ int cDuzazFamily::LoggerType() const {
     return DuzazLoggerType;
 }
 
-bool cDuzazFamily::Status(DeviceSession& session) const {
+bool cDuzazFamily::Status(DeviceContext& context) const {
     const duzaz::StatusResult result =
-        duzaz::cDuzazDriver(session.serial, session.ui).ReadStatus(MakeJob(session));
+        duzaz::cDuzazDriver(context.serial, context.ui).ReadStatus(MakeJob(context));
     if (!result.opened)
         return false;
-    session.ui.AddMemoLine(ExchangeLine("Status", result.status));
+    context.ui.AddMemoLine(ExchangeLine("Status", result.status));
     if (result.values)
-        session.ui.AddMemoLine(ExchangeLine("Values", *result.values));
+        context.ui.AddMemoLine(ExchangeLine("Values", *result.values));
     return result.status.acknowledged && result.values && result.values->acknowledged;
 }
 
-ReadOutcome cDuzazFamily::Read(DeviceSession& session, int) const {
+ReadOutcome cDuzazFamily::Read(DeviceContext& context, int) const {
     const duzaz::ReadOutResult result =
-        duzaz::cDuzazDriver(session.serial, session.ui).ReadOut(MakeJob(session));
+        duzaz::cDuzazDriver(context.serial, context.ui).ReadOut(MakeJob(context));
     ReadOutcome outcome;
     if (result.opened)
-        session.ui.AddMemoLine(ExchangeLine("Read-out", result.request));
+        context.ui.AddMemoLine(ExchangeLine("Read-out", result.request));
     outcome.rawFile = result.rawFile;
     outcome.rawBytes = result.rawFile.isEmpty() ? 0 : std::size_t(result.stream.size());
     outcome.cancelled = result.cancelled;
     return outcome;
 }
 
-bool cDuzazFamily::DeleteMemory(DeviceSession& session) const {
-    session.ui.AddMemoLine(QStringLiteral("the Duzaz logger has no delete command; "
+bool cDuzazFamily::DeleteMemory(DeviceContext& context) const {
+    context.ui.AddMemoLine(QStringLiteral("the Duzaz logger has no delete command; "
                                           "its set-up deletes the data"));
     return false;
 }
@@ -71,13 +71,13 @@ QString cDuzazFamily::CheckSetup(const SetupRequest&) const {
 }
 
 // The set-up sends the computer's clock and deletes the data; no options.
-bool cDuzazFamily::Setup(DeviceSession& session, const SetupRequest&) const {
+bool cDuzazFamily::Setup(DeviceContext& context, const SetupRequest&) const {
     const duzaz::SetUpResult result =
-        duzaz::cDuzazDriver(session.serial, session.ui).SetLogger(MakeJob(session));
+        duzaz::cDuzazDriver(context.serial, context.ui).SetLogger(MakeJob(context));
     if (!result.opened)
         return false;
-    session.ui.AddMemoLine(ExchangeLine("Set-up", result.setUp));
-    session.ui.AddMemoLine(ExchangeLine("Confirmation", result.confirm));
+    context.ui.AddMemoLine(ExchangeLine("Set-up", result.setUp));
+    context.ui.AddMemoLine(ExchangeLine("Confirmation", result.confirm));
     return result.setUp.acknowledged && result.confirm.acknowledged;
 }
 

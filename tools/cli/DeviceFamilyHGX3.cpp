@@ -18,35 +18,35 @@ int cHGX3Family::LoggerType() const {
     return HGX3LoggerType;
 }
 
-QString cHGX3Family::CheckSession(const QString& command, const DeviceSession& session) const {
+QString cHGX3Family::CheckContext(const QString& command, const DeviceContext& context) const {
     if (command != QLatin1String("read"))
         return QStringLiteral("the HGX3 card reader has no %1; it reads a data file of the card "
                               "(read --logger hgx3 --file PATH)")
             .arg(command);
-    if (session.file.isEmpty())
+    if (context.file.isEmpty())
         return QStringLiteral("--file PATH is required: the data file of the card to read");
     return QString();
 }
 
-bool cHGX3Family::Status(DeviceSession&) const {
+bool cHGX3Family::Status(DeviceContext&) const {
     return false;
 }
 
-ReadOutcome cHGX3Family::Read(DeviceSession& session, int) const {
+ReadOutcome cHGX3Family::Read(DeviceContext& context, int) const {
     ReadOutcome outcome;
-    hgx3::FileReadOut readOut = hgx3::ReadFile(session.file);
-    const QString text = hgx3::OutcomeText(readOut, session.file, session.settings.Language);
+    hgx3::FileReadOut readOut = hgx3::ReadFile(context.file);
+    const QString text = hgx3::OutcomeText(readOut, context.file, context.settings.Language);
     if (!text.isEmpty())
-        session.ui.AddMemoLine(text);
+        context.ui.AddMemoLine(text);
     // An impossible date or time ends the file there: the rows before it
     // are kept, as the page keeps them.
     outcome.rows = std::move(readOut.decoded.rows);
     if (!outcome.rows.Empty())
-        session.ui.AddMemoLine(hgx3::BytesReadText(readOut.bytes, session.settings.Language));
+        context.ui.AddMemoLine(hgx3::BytesReadText(readOut.bytes, context.settings.Language));
     return outcome;
 }
 
-bool cHGX3Family::DeleteMemory(DeviceSession&) const {
+bool cHGX3Family::DeleteMemory(DeviceContext&) const {
     Err(QStringLiteral("revode-cli: the HGX3 card reader deletes nothing; the file stays on the "
                        "card"));
     return false;
@@ -56,7 +56,7 @@ QString cHGX3Family::CheckSetup(const SetupRequest&) const {
     return QStringLiteral("the HGX3 card reader has no setup");
 }
 
-bool cHGX3Family::Setup(DeviceSession&, const SetupRequest&) const {
+bool cHGX3Family::Setup(DeviceContext&, const SetupRequest&) const {
     return false;
 }
 

@@ -13,15 +13,15 @@ public:
     int LoggerType() const override;
     int ChannelBlocks() const override { return 1; }
 
-    bool Status(DeviceSession& session) const override;
-    ReadOutcome Read(DeviceSession& session, int offset) const override;
-    bool DeleteMemory(DeviceSession& session) const override;
+    bool Status(DeviceContext& context) const override;
+    ReadOutcome Read(DeviceContext& context, int offset) const override;
+    bool DeleteMemory(DeviceContext& context) const override;
     QString CheckSetup(const SetupRequest& request) const override;
-    bool Setup(DeviceSession& session, const SetupRequest& request) const override;
+    bool Setup(DeviceContext& context, const SetupRequest& request) const override;
     DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const override;
     bool StreamNeedsLoggerFacts() const override { return false; }
 
-    QString CheckSession(const QString& command, const DeviceSession& session) const override;
+    QString CheckContext(const QString& command, const DeviceContext& context) const override;
 };
 
 } // namespace cli

@@ -64,8 +64,8 @@ private:
 // One operation on the chosen logger: the transport, the device and a
 // console that keeps the status text.
 struct Operation {
-    explicit Operation(DeviceSession& session)
-        : usb(session.devices.Usb(), session.devices.Ticks()), ui(session.ui) {}
+    explicit Operation(DeviceContext& context)
+        : usb(context.devices.Usb(), context.devices.Ticks()), ui(context.ui) {}
 
     cKVR4xxUsb usb;
     cStatusKeepingUi ui;
@@ -84,14 +84,14 @@ QString Attached(const std::vector<KVR4xxDeviceInfo>& devices) {
 
 // The logger --device or --serial chose (the first one without either);
 // false with the reason printed.
-bool Choose(const DeviceSession& session, Operation& operation) {
+bool Choose(const DeviceContext& context, Operation& operation) {
     QString reason;
     if (!operation.usb.Enumerate(&reason)) {
         InputError(QStringLiteral("the USB devices cannot be listed: %1").arg(reason));
         return false;
     }
     const std::vector<KVR4xxDeviceInfo>& devices = operation.usb.Devices();
-    const DeviceChoice& choice = session.device;
+    const DeviceChoice& choice = context.device;
     if (devices.empty()) {
         InputError(QStringLiteral("no KVR4XX logger is attached"));
         return false;
@@ -115,7 +115,7 @@ bool Choose(const DeviceSession& session, Operation& operation) {
         return false;
     }
     operation.device = *found;
-    const cAppSettings& settings = session.settings;
+    const cAppSettings& settings = context.settings;
     kvr4xx::Job& job = operation.job;
     job.locationId = found->locationId;
     job.serialNumber = found->serialNumber;
@@ -157,9 +157,9 @@ FamilyOptions cKVR4XXFamily::Options(const QString& command) const {
     return {};
 }
 
-bool cKVR4XXFamily::Status(DeviceSession& session) const {
-    Operation operation(session);
-    if (!Choose(session, operation))
+bool cKVR4XXFamily::Status(DeviceContext& context) const {
+    Operation operation(context);
+    if (!Choose(context, operation))
         return false;
     Out(operation.device.serialNumber + QLatin1Char('/') + operation.device.description);
     kvr4xx::cKVR4xxDriver driver(operation.usb, operation.ui);
@@ -169,9 +169,9 @@ bool cKVR4XXFamily::Status(DeviceSession& session) const {
     return false;
 }
 
-ReadOutcome cKVR4XXFamily::Read(DeviceSession& session, int) const {
-    Operation operation(session);
-    if (!Choose(session, operation))
+ReadOutcome cKVR4XXFamily::Read(DeviceContext& context, int) const {
+    Operation operation(context);
+    if (!Choose(context, operation))
         return {};
     kvr4xx::cKVR4xxDriver driver(operation.usb, operation.ui);
     kvr4xx::ReadOutResult result = driver.ReadData(operation.job);
@@ -185,7 +185,7 @@ ReadOutcome cKVR4XXFamily::Read(DeviceSession& session, int) const {
     return outcome;
 }
 
-bool cKVR4XXFamily::DeleteMemory(DeviceSession&) const {
+bool cKVR4XXFamily::DeleteMemory(DeviceContext&) const {
     return false; // a set-up deletes it
 }
 
@@ -211,9 +211,9 @@ QString cKVR4XXFamily::CheckSetup(const SetupRequest& request) const {
 
 // The page's set-up with the logger's present values where the options give
 // none: a status read first.
-bool cKVR4XXFamily::Setup(DeviceSession& session, const SetupRequest& request) const {
-    Operation operation(session);
-    if (!Choose(session, operation))
+bool cKVR4XXFamily::Setup(DeviceContext& context, const SetupRequest& request) const {
+    Operation operation(context);
+    if (!Choose(context, operation))
         return false;
     kvr4xx::cKVR4xxDriver driver(operation.usb, operation.ui);
     const kvr4xx::StatusResult status = driver.ReadStatus(operation.job);
@@ -221,7 +221,7 @@ bool cKVR4XXFamily::Setup(DeviceSession& session, const SetupRequest& request) c
         InputError(operation.ui.LastStatus());
         return false;
     }
-    session.ui.ClearMemo();
+    context.ui.ClearMemo();
     const QString type = operation.device.serialNumber;
     if (request.start && !StartStopTypes.contains(type))
         Err(QStringLiteral("revode-cli setup: a %1 keeps no start and stop times; --start and "

@@ -28,13 +28,13 @@ constexpr int ValuePrecision = 15;
 const QStringList TypeNames{"off", "500mV", "250mV", "125mV", "62mV", "31mV", "15mV", "th", "E",
                             "J",   "K",     "L",     "N",     "R",    "S",    "B",    "T"};
 
-thermo::Job MakeJob(const DeviceSession& session) {
+thermo::Job MakeJob(const DeviceContext& context) {
     thermo::Job job;
-    job.port = session.port;
-    job.language = session.settings.Language;
+    job.port = context.port;
+    job.language = context.settings.Language;
     job.now = daytime::Now();
-    job.rawFolder = session.settings.UserFolder;
-    job.smooth = session.settings.ThermoPostFIR;
+    job.rawFolder = context.settings.UserFolder;
+    job.smooth = context.settings.ThermoPostFIR;
     return job;
 }
 
@@ -129,29 +129,29 @@ FamilyOptions cThermoFamily::Options(const QString& command) const {
 }
 
 // The memo, then what the page shows in its controls: interval, start, end.
-bool cThermoFamily::Status(DeviceSession& session) const {
-    thermo::cThermoDriver driver(session.serial, session.ui);
+bool cThermoFamily::Status(DeviceContext& context) const {
+    thermo::cThermoDriver driver(context.serial, context.ui);
     thermo::LoggerStatus status;
-    if (!driver.ReadStatus(MakeJob(session), status))
+    if (!driver.ReadStatus(MakeJob(context), status))
         return false;
     const QString item = status.interval.item.value_or(QStringLiteral("?"));
-    session.ui.AddMemoLine(QStringLiteral("Interval: %1 %2")
+    context.ui.AddMemoLine(QStringLiteral("Interval: %1 %2")
                                .arg(item.isEmpty() ? QStringLiteral("?") : item,
                                     UnitName(status.interval.unit.value_or(-1))));
-    session.ui.AddMemoLine(QStringLiteral("Start: ") + TimeText(status.start));
-    session.ui.AddMemoLine(QStringLiteral("End: ") + TimeText(status.end));
+    context.ui.AddMemoLine(QStringLiteral("Start: ") + TimeText(status.start));
+    context.ui.AddMemoLine(QStringLiteral("End: ") + TimeText(status.end));
     return true;
 }
 
-ReadOutcome cThermoFamily::Read(DeviceSession& session, int) const {
-    thermo::cThermoDriver driver(session.serial, session.ui);
-    session.ui.SetAnswer(false); // erasing is a step of its own, after saving
-    thermo::ReadOutResult result = driver.ReadData(MakeJob(session));
+ReadOutcome cThermoFamily::Read(DeviceContext& context, int) const {
+    thermo::cThermoDriver driver(context.serial, context.ui);
+    context.ui.SetAnswer(false); // erasing is a step of its own, after saving
+    thermo::ReadOutResult result = driver.ReadData(MakeJob(context));
     return {std::move(result.rows), result.rawFile, result.cancelled};
 }
 
-bool cThermoFamily::DeleteMemory(DeviceSession& session) const {
-    return thermo::cThermoDriver(session.serial, session.ui).DeleteMemory(MakeJob(session));
+bool cThermoFamily::DeleteMemory(DeviceContext& context) const {
+    return thermo::cThermoDriver(context.serial, context.ui).DeleteMemory(MakeJob(context));
 }
 
 QString cThermoFamily::CheckSetup(const SetupRequest& request) const {
@@ -170,7 +170,7 @@ QString cThermoFamily::CheckSetup(const SetupRequest& request) const {
     return QString();
 }
 
-bool cThermoFamily::Setup(DeviceSession& session, const SetupRequest& request) const {
+bool cThermoFamily::Setup(DeviceContext& context, const SetupRequest& request) const {
     thermo::LoggerSetup setup;
     ParseInterval(request.interval, setup.intervalItem, setup.unit);
     setup.useStartEnd = request.start && request.stop;
@@ -179,8 +179,8 @@ bool cThermoFamily::Setup(DeviceSession& session, const SetupRequest& request) c
     if (request.options.contains(TypesOption))
         setup.types = ParseTypes(request.options[TypesOption]);
     thermo::LoggerStatus status;
-    return thermo::cThermoDriver(session.serial, session.ui)
-        .SetLogger(MakeJob(session), setup, status);
+    return thermo::cThermoDriver(context.serial, context.ui)
+        .SetLogger(MakeJob(context), setup, status);
 }
 
 QString cThermoFamily::CheckDecode(const DecodeRequest& request) const {
@@ -214,11 +214,11 @@ DecodeOutcome cThermoFamily::Decode(const QByteArray& stream, const DecodeReques
     return outcome;
 }
 
-bool cThermoFamily::Live(DeviceSession& session, const FamilyOptionValues&, QStringList& lines,
+bool cThermoFamily::Live(DeviceContext& context, const FamilyOptionValues&, QStringList& lines,
                          QString& problem) const {
     thermo::LiveState state;
-    if (!thermo::cThermoDriver(session.serial, session.ui).ReadLive(state, MakeJob(session))) {
-        problem = QStringLiteral("no live reading came from the thermo on %1").arg(session.port);
+    if (!thermo::cThermoDriver(context.serial, context.ui).ReadLive(state, MakeJob(context))) {
+        problem = QStringLiteral("no live reading came from the thermo on %1").arg(context.port);
         return false;
     }
     const QStringList names = thermo::ChannelTypeNames();

@@ -15,16 +15,16 @@ public:
         return {QStringLiteral("--interval"), QStringLiteral("--start"), QStringLiteral("--stop")};
     }
 
-    bool Status(DeviceSession& session) const override;
-    ReadOutcome Read(DeviceSession& session, int offset) const override;
-    bool DeleteMemory(DeviceSession& session) const override;
+    bool Status(DeviceContext& context) const override;
+    ReadOutcome Read(DeviceContext& context, int offset) const override;
+    bool DeleteMemory(DeviceContext& context) const override;
     QString CheckSetup(const SetupRequest& request) const override;
-    bool Setup(DeviceSession& session, const SetupRequest& request) const override;
+    bool Setup(DeviceContext& context, const SetupRequest& request) const override;
     DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const override;
 
     FamilyOptions Options(const QString& command) const override;
     QString CheckDecode(const DecodeRequest& request) const override;
-    bool Live(DeviceSession& session, const FamilyOptionValues& options, QStringList& lines,
+    bool Live(DeviceContext& context, const FamilyOptionValues& options, QStringList& lines,
               QString& problem) const override;
 };
 

@@ -36,22 +36,22 @@ const QString AutoStopOption = QStringLiteral("--auto-stop");
 // The type letters of --channels in the order of the page's type list.
 const QStringList TypeLetters{"off", "v", "b", "e", "j", "k", "n", "r", "s", "t"};
 
-// The logger the session means: the folder of --drive, else the first VX
+// The logger the context means: the folder of --drive, else the first VX
 // logger on the drives.
-std::optional<vx::VxDrive> FindLogger(DeviceSession& session) {
-    if (!session.drive.isEmpty()) {
-        const QString root = QFileInfo(session.drive).absoluteFilePath();
+std::optional<vx::VxDrive> FindLogger(DeviceContext& context) {
+    if (!context.drive.isEmpty()) {
+        const QString root = QFileInfo(context.drive).absoluteFilePath();
         DriveEntry standIn{root, QFileInfo(root).fileName(), false, true};
         return vx::VxDrives({standIn}).front();
     }
-    const std::vector<vx::VxDrive> drives = vx::VxDrives(session.devices.Drives().Scan());
+    const std::vector<vx::VxDrive> drives = vx::VxDrives(context.devices.Drives().Scan());
     if (drives.empty())
         return std::nullopt;
     return drives.front();
 }
 
-std::optional<vx::Job> MakeJob(DeviceSession& session) {
-    const std::optional<vx::VxDrive> drive = FindLogger(session);
+std::optional<vx::Job> MakeJob(DeviceContext& context) {
+    const std::optional<vx::VxDrive> drive = FindLogger(context);
     if (!drive) {
         Err(QStringLiteral("revode-cli: no VX logger found (no drive labelled VXRT7X or "
                            "VXRT7M); name its drive with --drive PATH"));
@@ -63,15 +63,15 @@ std::optional<vx::Job> MakeJob(DeviceSession& session) {
     }
     vx::Job job;
     job.root = drive->root;
-    job.language = session.settings.Language;
+    job.language = context.settings.Language;
     job.now = daytime::Now();
-    job.useCal = session.settings.UseCal;
-    job.testCal = session.settings.TestCal;
+    job.useCal = context.settings.UseCal;
+    job.testCal = context.settings.TestCal;
     return job;
 }
 
-vx::cVXDriver Driver(DeviceSession& session) {
-    return vx::cVXDriver(session.devices.Vx(), session.devices.Ticks(), session.ui);
+vx::cVXDriver Driver(DeviceContext& context) {
+    return vx::cVXDriver(context.devices.Vx(), context.devices.Ticks(), context.ui);
 }
 
 int IntervalItem(double seconds) {
@@ -154,8 +154,8 @@ int cVXFamily::LoggerType() const {
     return VXLoggerType;
 }
 
-QString cVXFamily::CheckSession(const QString&, const DeviceSession& session) const {
-    if (!session.file.isEmpty())
+QString cVXFamily::CheckContext(const QString&, const DeviceContext& context) const {
+    if (!context.file.isEmpty())
         return QStringLiteral("vx reads its drive: give --drive PATH, not --file");
     return QString();
 }
@@ -167,34 +167,34 @@ FamilyOptions cVXFamily::Options(const QString& command) const {
     return {};
 }
 
-bool cVXFamily::Status(DeviceSession& session) const {
-    const std::optional<vx::Job> job = MakeJob(session);
+bool cVXFamily::Status(DeviceContext& context) const {
+    const std::optional<vx::Job> job = MakeJob(context);
     if (!job)
         return false;
-    const std::optional<vx::StatusView> status = Driver(session).ReadStatus(*job);
+    const std::optional<vx::StatusView> status = Driver(context).ReadStatus(*job);
     if (status)
-        AddSetupLines(session.ui, *status, job->language);
+        AddSetupLines(context.ui, *status, job->language);
     return status.has_value();
 }
 
-ReadOutcome cVXFamily::Read(DeviceSession& session, int) const {
+ReadOutcome cVXFamily::Read(DeviceContext& context, int) const {
     ReadOutcome outcome;
-    const std::optional<vx::Job> job = MakeJob(session);
+    const std::optional<vx::Job> job = MakeJob(context);
     if (!job)
         return outcome;
-    vx::ReadOutResult result = Driver(session).ReadOut(*job);
-    session.ui.ClearMemo(); // the status lines of the calibrated read-out
+    vx::ReadOutResult result = Driver(context).ReadOut(*job);
+    context.ui.ClearMemo(); // the status lines of the calibrated read-out
     outcome.rows = std::move(result.rows);
     outcome.cancelled = result.cancelled;
     return outcome;
 }
 
-bool cVXFamily::DeleteMemory(DeviceSession& session) const {
-    const std::optional<vx::Job> job = MakeJob(session);
+bool cVXFamily::DeleteMemory(DeviceContext& context) const {
+    const std::optional<vx::Job> job = MakeJob(context);
     if (!job)
         return false;
-    session.ui.SetAnswer(true); // --delete is the answer to the question
-    return Driver(session).Erase(*job).done;
+    context.ui.SetAnswer(true); // --delete is the answer to the question
+    return Driver(context).Erase(*job).done;
 }
 
 QString cVXFamily::CheckSetup(const SetupRequest& request) const {
@@ -220,18 +220,18 @@ QString cVXFamily::CheckSetup(const SetupRequest& request) const {
 
 // A status read first gives the values the options do not (its lines are not
 // shown unless it fails).
-bool cVXFamily::Setup(DeviceSession& session, const SetupRequest& request) const {
-    const std::optional<vx::Job> job = MakeJob(session);
+bool cVXFamily::Setup(DeviceContext& context, const SetupRequest& request) const {
+    const std::optional<vx::Job> job = MakeJob(context);
     if (!job)
         return false;
-    vx::cVXDriver driver = Driver(session);
+    vx::cVXDriver driver = Driver(context);
     const std::optional<vx::StatusView> status = driver.ReadStatus(*job);
     if (!status)
         return false;
-    session.ui.ClearMemo();
+    context.ui.ClearMemo();
     const vx::CommandOutcome outcome = driver.SetUpAndStart(*job, Apply(*status, request));
     if (outcome.status)
-        AddSetupLines(session.ui, *outcome.status, job->language);
+        AddSetupLines(context.ui, *outcome.status, job->language);
     return outcome.done;
 }
 
@@ -249,50 +249,48 @@ DecodeOutcome cVXFamily::Decode(const QByteArray& stream, const DecodeRequest&) 
     return outcome;
 }
 
-bool cVXFamily::Live(DeviceSession& session, const FamilyOptionValues&, QStringList&,
+bool cVXFamily::Live(DeviceContext& context, const FamilyOptionValues&, QStringList&,
                      QString&) const {
-    const std::optional<vx::Job> job = MakeJob(session);
+    const std::optional<vx::Job> job = MakeJob(context);
     if (!job)
         return false;
     vx::cVxCurves curves;
-    vx::cVXDriver driver = Driver(session);
+    vx::cVXDriver driver = Driver(context);
     const vx::LiveReadings live =
         job->testCal ? driver.ReadLive(*job, curves) : driver.RefreshLive(*job, curves);
     if (!live.read) {
         if (!job->testCal)
             Err(QStringLiteral("revode-cli live: CURRENT cannot be read (%1)")
-                    .arg(ErrorCodeText(session.devices.Vx().LastError())));
+                    .arg(ErrorCodeText(context.devices.Vx().LastError())));
         return false;
     }
     const bool german = job->language == 0;
-    session.ui.AddMemoLine(german ? QStringLiteral("Kanal\tMomentan\tRohwert\tLogger")
+    context.ui.AddMemoLine(german ? QStringLiteral("Kanal\tMomentan\tRohwert\tLogger")
                                   : QStringLiteral("Channel\tActual\tRaw value\tLogger"));
     for (int i = 0; i < vx::CurveChannels; ++i) {
         const vx::LiveColumn& column = live.columns[std::size_t(i)];
         const QString name = i < vx::MeasuringChannels
                                  ? QStringLiteral("CK%1").arg(i + 1)
                                  : QStringLiteral("CJC%1").arg(i - vx::MeasuringChannels + 1);
-        session.ui.AddMemoLine(QStringLiteral("%1\t%2\t%3\t%4")
+        context.ui.AddMemoLine(QStringLiteral("%1\t%2\t%3\t%4")
                                    .arg(name, Number(column.calibrated, 3), Number(column.raw, 9),
                                         Number(column.reading, 3)));
     }
     return true;
 }
 
-bool cVXFamily::ReadCalibration(DeviceSession& session, const QString& path,
-                                QString&) const {
-    const std::optional<vx::Job> job = MakeJob(session);
-    if (!job || !Driver(session).ReadCalibration(*job))
+bool cVXFamily::ReadCalibration(DeviceContext& context, const QString& path, QString&) const {
+    const std::optional<vx::Job> job = MakeJob(context);
+    if (!job || !Driver(context).ReadCalibration(*job))
         return false;
-    if (!vx::WriteCalTemplate(path, session.devices.Vx().Cal())) {
+    if (!vx::WriteCalTemplate(path, context.devices.Vx().Cal())) {
         Err(QStringLiteral("revode-cli calibration: cannot write %1").arg(path));
         return false;
     }
     return true;
 }
 
-bool cVXFamily::WriteCalibration(DeviceSession& session, const QString& path,
-                                 QString&) const {
+bool cVXFamily::WriteCalibration(DeviceContext& context, const QString& path, QString&) const {
     const std::optional<QByteArray> bytes = vx::ReadCalTemplate(path);
     if (!bytes) {
         Err(QStringLiteral("revode-cli calibration: %1 is no calibration template (a .vxc file "
@@ -300,11 +298,11 @@ bool cVXFamily::WriteCalibration(DeviceSession& session, const QString& path,
                 .arg(path));
         return false;
     }
-    const std::optional<vx::Job> job = MakeJob(session);
+    const std::optional<vx::Job> job = MakeJob(context);
     if (!job)
         return false;
-    std::memcpy(session.devices.Vx().Cal(), bytes->constData(), vx::CalSize);
-    return Driver(session).WriteCalibration(*job);
+    std::memcpy(context.devices.Vx().Cal(), bytes->constData(), vx::CalSize);
+    return Driver(context).WriteCalibration(*job);
 }
 
 } // namespace cli

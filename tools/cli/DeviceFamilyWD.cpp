@@ -32,13 +32,13 @@ const QStringList IntervalTexts{"62.5ms", "125ms", "250ms", "500ms", "1s", "2s",
                                 "5s",     "6s",    "7s",    "8s",    "9s", "10s", "15s", "20s",
                                 "30s",    "60s",   "2m",    "3m",    "4m", "5m",  "10m"};
 
-wd::Job MakeJob(const DeviceSession& session) {
+wd::Job MakeJob(const DeviceContext& context) {
     wd::Job job;
-    job.port = session.port;
-    job.language = session.settings.Language;
+    job.port = context.port;
+    job.language = context.settings.Language;
     job.now = daytime::Now();
-    job.rawFolder = session.settings.UserFolder;
-    job.smooth = session.settings.WDPostFIR;
+    job.rawFolder = context.settings.UserFolder;
+    job.smooth = context.settings.WDPostFIR;
     return job;
 }
 
@@ -128,31 +128,31 @@ FamilyOptions cWDFamily::Options(const QString& command) const {
 }
 
 // The memo, then what the page shows in its controls: interval, mode, times.
-bool cWDFamily::Status(DeviceSession& session) const {
+bool cWDFamily::Status(DeviceContext& context) const {
     wd::LoggerSetup setup;
-    if (!wd::cWDDriver(session.serial, session.ui).ReadStatus(MakeJob(session), setup))
+    if (!wd::cWDDriver(context.serial, context.ui).ReadStatus(MakeJob(context), setup))
         return false;
-    session.ui.AddMemoLine(QStringLiteral("Interval: ") +
+    context.ui.AddMemoLine(QStringLiteral("Interval: ") +
                            wd::IntervalItems().at(setup.intervalItem));
-    session.ui.AddMemoLine(QStringLiteral("Mode: ") + (setup.modeItem == ModeContinuous
+    context.ui.AddMemoLine(QStringLiteral("Mode: ") + (setup.modeItem == ModeContinuous
                                                            ? QStringLiteral("continuous")
                                                            : QStringLiteral("stop")));
     if (setup.useStartEnd) {
-        session.ui.AddMemoLine(QStringLiteral("Start: ") + TimeText(setup.start));
-        session.ui.AddMemoLine(QStringLiteral("End: ") + TimeText(setup.end));
+        context.ui.AddMemoLine(QStringLiteral("Start: ") + TimeText(setup.start));
+        context.ui.AddMemoLine(QStringLiteral("End: ") + TimeText(setup.end));
     }
     return true;
 }
 
-ReadOutcome cWDFamily::Read(DeviceSession& session, int) const {
+ReadOutcome cWDFamily::Read(DeviceContext& context, int) const {
     wd::cWDCalibration copy;
     wd::ReadOutResult result =
-        wd::cWDDriver(session.serial, session.ui).ReadData(MakeJob(session), copy);
+        wd::cWDDriver(context.serial, context.ui).ReadData(MakeJob(context), copy);
     return {std::move(result.rows), result.rawFile, result.cancelled};
 }
 
-bool cWDFamily::DeleteMemory(DeviceSession& session) const {
-    return wd::cWDDriver(session.serial, session.ui).EraseMemory(MakeJob(session));
+bool cWDFamily::DeleteMemory(DeviceContext& context) const {
+    return wd::cWDDriver(context.serial, context.ui).EraseMemory(MakeJob(context));
 }
 
 QString cWDFamily::CheckSetup(const SetupRequest& request) const {
@@ -169,7 +169,7 @@ QString cWDFamily::CheckSetup(const SetupRequest& request) const {
     return QString();
 }
 
-bool cWDFamily::Setup(DeviceSession& session, const SetupRequest& request) const {
+bool cWDFamily::Setup(DeviceContext& context, const SetupRequest& request) const {
     wd::LoggerSetup setup;
     setup.intervalItem = IntervalItem(request.interval);
     setup.modeItem = request.options.value(ModeOption) == QLatin1String("continuous")
@@ -178,7 +178,7 @@ bool cWDFamily::Setup(DeviceSession& session, const SetupRequest& request) const
     setup.useStartEnd = request.start && request.stop;
     setup.start = request.start.value_or(0);
     setup.end = request.stop.value_or(0);
-    return wd::cWDDriver(session.serial, session.ui).SetupAndStart(MakeJob(session), setup);
+    return wd::cWDDriver(context.serial, context.ui).SetupAndStart(MakeJob(context), setup);
 }
 
 QString cWDFamily::CheckDecode(const DecodeRequest& request) const {
@@ -207,18 +207,18 @@ DecodeOutcome cWDFamily::Decode(const QByteArray& stream, const DecodeRequest& r
     return outcome;
 }
 
-bool cWDFamily::Live(DeviceSession& session, const FamilyOptionValues& options, QStringList& lines,
+bool cWDFamily::Live(DeviceContext& context, const FamilyOptionValues& options, QStringList& lines,
                      QString& problem) const {
     wd::cWDConversion conversion;
     if (!LoadConversion(options, conversion, problem))
         return false;
     wd::ActualValues values;
-    if (!wd::cWDDriver(session.serial, session.ui)
-             .ReadActual(MakeJob(session), conversion, values)) {
-        if (session.ui.Memo().isEmpty())
+    if (!wd::cWDDriver(context.serial, context.ui)
+             .ReadActual(MakeJob(context), conversion, values)) {
+        if (context.ui.Memo().isEmpty())
             problem = QStringLiteral("no actual values came from the wd on %1 (it must be "
                                      "started)")
-                          .arg(session.port);
+                          .arg(context.port);
         return false;
     }
     const auto text = [](double value) {
@@ -232,7 +232,7 @@ bool cWDFamily::Live(DeviceSession& session, const FamilyOptionValues& options, 
     return true;
 }
 
-bool cWDFamily::ReadCalibration(DeviceSession& session, const QString& path,
+bool cWDFamily::ReadCalibration(DeviceContext& context, const QString& path,
                                 QString& problem) const {
     // The file is checked before two minutes of reading.
     if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() || !IsReplaceableTarget(path)) {
@@ -240,20 +240,20 @@ bool cWDFamily::ReadCalibration(DeviceSession& session, const QString& path,
         return false;
     }
     wd::cWDCalibration calibration;
-    if (!wd::cWDDriver(session.serial, session.ui).ReadCalibration(MakeJob(session), calibration))
+    if (!wd::cWDDriver(context.serial, context.ui).ReadCalibration(MakeJob(context), calibration))
         return false;
     problem = TemplateProblem(wd::SaveTemplate(path, calibration), path);
     return problem.isEmpty();
 }
 
-bool cWDFamily::WriteCalibration(DeviceSession& session, const QString& path,
+bool cWDFamily::WriteCalibration(DeviceContext& context, const QString& path,
                                  QString& problem) const {
     wd::cWDCalibration calibration;
     problem = TemplateProblem(wd::LoadTemplate(path, calibration), path);
     if (!problem.isEmpty())
         return false;
-    return wd::cWDDriver(session.serial, session.ui)
-        .WriteCalibration(MakeJob(session), calibration);
+    return wd::cWDDriver(context.serial, context.ui)
+        .WriteCalibration(MakeJob(context), calibration);
 }
 
 } // namespace cli

@@ -5,8 +5,8 @@
 #include "SimKVR410.h"
 #include "SimKVR420.h"
 #include "SimThermo.h"
-#include "SimWD.h"
 #include "SimVX.h"
+#include "SimWD.h"
 
 namespace sim {
 
