@@ -83,15 +83,6 @@ QString ParseRequest(const cli::DeviceCommand& command, cli::CliArgs& parsed,
     return QString();
 }
 
-QString ParseRequest(cli::CliArgs& parsed, const cli::DeviceFamily& family,
-                     cli::DecodeRequest& request) {
-    if (parsed.Positionals().size() != 1)
-        return QStringLiteral("expected one stream file to decode");
-    if (parsed.Value(QStringLiteral("--output")).isEmpty())
-        return QStringLiteral("-o OUT is required");
-    return ParseLoggerFacts(parsed, family, request);
-}
-
 int DecodeInto(cli::DeviceCommand& command, const cli::DecodeRequest& request,
                const QString& streamPath) {
     QFile file;
