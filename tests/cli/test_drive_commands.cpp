@@ -193,11 +193,11 @@ TEST_F(DriveCommands, UsageErrors) {
          "--channels"},
         {"FamilyOptionsOfAnotherFamily",
          {"setup", "--logger", "kvr410", "--interval", "1m", "--name", "x", "--yes"},
-         "is not an option of kvr410"},
+         "--name does not apply to kvr410"},
         {"LiveOnlyWhereThereIsSome", {"live", "--logger", "kvr410"}, "no live readings"},
         {"CalibrationNeedsOneDirection",
          {"calibration", "--logger", "vx", "--read", "a.vxc", "--write", "b.vxc"},
-         "one of --read"},
+         "either"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli(c.args, Output::Raw, environment_);

@@ -163,7 +163,7 @@ TEST_F(KVR4xxCommands, UsageErrors) {
         {"IntervalTooShort", {"setup", "--logger", "kvr4xx", "--interval", "2s", "--yes"}, "3s"},
         {"DisplaySwitch",
          {"setup", "--logger", "kvr4xx", "--interval", "10s", "--display", "on", "--yes"},
-         "do not apply"},
+         "takes no --display"},
         {"NameForAKVR410",
          {"setup", "--logger", "kvr410", "--interval", "10m", "--name", "x", "--yes"},
          "--name does not apply to kvr410"},
@@ -176,7 +176,7 @@ TEST_F(KVR4xxCommands, UsageErrors) {
          "de, en or pl"},
         {"DecodeWithLoggerFacts",
          {"decode", "--logger", "kvr4xx", "m.raw", "-o", "x", "--date", "2024-03-15"},
-         "carries its own times"},
+         "--date does not apply"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli(c.args, Output::Raw, environment_);

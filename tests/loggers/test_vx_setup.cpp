@@ -4,10 +4,14 @@
 #include "VxBytes.h"
 
 #include "common/base/DayTime.h"
+#include "loggers/vx/VxDrives.h"
 #include "loggers/vx/VxSetup.h"
 #include "transport/VxBlocks.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -169,3 +173,37 @@ TEST(VxControl, EachCommandBlockByteForByte) {
 }
 
 } // namespace
+
+// Real drives count by their volume label alone, exactly; a stand-in folder
+// by its name (VXRT7M in any case, else a VXRT7X).
+TEST(VxDrivesTest, TheLabelChoosesTheVariantAndOtherDrivesAreLeftOut) {
+    const std::vector<DriveEntry> drives{
+        {"/media/u/VXRT7M", "VXRT7M", true, false}, {"/media/u/CARD", "CARD", true, false},
+        {"/media/u/vxrt7x", "vxrt7x", true, false}, {"/media/u/VXRT7X", "VXRT7X", false, false},
+        {"/media/u/NONAME", "", true, false},       {"/tmp/vxrt7m", "vxrt7m", false, true},
+        {"/tmp/logger", "logger", false, true}};
+    const std::vector<vx::VxDrive> found = vx::VxDrives(drives);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].display, QStringLiteral("VXRT7M (/media/u/VXRT7M)"));
+    EXPECT_EQ(found[0].variant, vx::Variant::VXRT7M);
+    EXPECT_EQ(found[1].root, QStringLiteral("/media/u/VXRT7X"));
+    EXPECT_EQ(found[1].variant, vx::Variant::VXRT7X);
+    EXPECT_EQ(found[2].variant, vx::Variant::VXRT7M);
+    EXPECT_EQ(found[3].display, QStringLiteral("VXRT7X (/tmp/logger)"));
+}
+
+// CURRENT: double i (little-endian) at byte 8 i; the raw reading of channel
+// i is double 14 + i. Built byte by byte, so the simulator's writer cannot
+// hide a layout mistake of the reader.
+TEST(VxCurrent, ReadingsAndRawReadingsSitAtTheirDoubles) {
+    std::array<std::uint8_t, vx::CurrentSize> current{};
+    const std::array<std::uint8_t, 8> oneAndAHalf{0, 0, 0, 0, 0, 0, 0xF8, 0x3F};
+    const std::array<std::uint8_t, 8> minusTwo{0, 0, 0, 0, 0, 0, 0, 0xC0};
+    std::copy(oneAndAHalf.begin(), oneAndAHalf.end(), current.begin() + 8 * 13);
+    std::copy(minusTwo.begin(), minusTwo.end(), current.begin() + 8 * (vx::RawReadingsIndex + 13));
+    EXPECT_EQ(vx::Reading(current.data(), vx::FirstColdJunction + 1), 1.5);
+    EXPECT_EQ(vx::Reading(current.data(), vx::RawReadingsIndex + 13), -2.0);
+    EXPECT_EQ(vx::Reading(current.data(), 0), 0.0);
+    vx::SetReading(current.data(), 27, 1.5);
+    EXPECT_TRUE(std::equal(oneAndAHalf.begin(), oneAndAHalf.end(), current.begin() + 8 * 27));
+}

@@ -119,8 +119,10 @@ int RunDecode(const QStringList& args) {
         return command.Usage(QStringLiteral("the %1 logger's read-out is kept as the bytes it "
                                             "sent; there is nothing to decode")
                                  .arg(command.Family().Name()));
-    if (const auto failed = command.OnlyTaken(SharedOptions, taken))
-        return *failed;
+    if (!DecodesWithoutFacts(command.Family())) {
+        if (const auto failed = command.OnlyTaken(SharedOptions, taken))
+            return *failed;
+    }
     cli::DecodeRequest request;
     if (const QString problem = ParseRequest(command, command.Args(), taken, request);
         !problem.isEmpty())

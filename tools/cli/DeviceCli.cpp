@@ -31,6 +31,18 @@ QStringList Normalised(QStringList args) {
     return args;
 }
 
+// The first argument that is an own option of another family for this
+// command and not one of `own`; empty when there is none.
+QString ForeignOption(const QStringList& args, const FamilyOptions& own, const QString& command) {
+    const QStringList others = AllFamilyOptions(command);
+    for (const QString& arg : args) {
+        const QString option = arg.section(QLatin1Char('='), 0, 0);
+        if (others.contains(option) && !own.values.contains(option) && !own.flags.contains(option))
+            return option;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool CanWriteFile(const QString& path) {
@@ -49,9 +61,13 @@ std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList val
                  << QStringLiteral("--serial") << QStringLiteral("--drive")
                  << QStringLiteral("--file");
     flags << QStringLiteral("--simulate");
-    // The family's own options are known once the family is.
+    // The family's own options are known once the family is; those of
+    // another family are refused by name.
     if (const DeviceFamily* family = FindDeviceFamily(LoggerOption(args))) {
         const FamilyOptions own = family->Options(name_);
+        if (const QString foreign = ForeignOption(args, own, name_); !foreign.isEmpty())
+            return Usage(
+                QStringLiteral("%1 does not apply to %2 loggers").arg(foreign, family->Name()));
         valueOptions << own.values;
         flags << own.flags;
     }
@@ -64,6 +80,8 @@ std::optional<int> DeviceCommand::Start(const QStringList& args, QStringList val
     family_ = FindDeviceFamily(familyName);
     if (!family_)
         return Usage(MissingFamilyText(familyName));
+    if (const QString missing = family_->Lacks(name_); !missing.isEmpty())
+        return Usage(missing);
     if (const auto failed = TakeDeviceChoice())
         return failed;
     if (args_->Has(QStringLiteral("--simulate")) && !cSimulatedLoggers::Known(family_->Name()))
@@ -166,11 +184,14 @@ std::optional<int> DeviceCommand::Offset(int& status) {
 std::optional<int> DeviceCommand::OnlyTaken(const QStringList& options,
                                             const QStringList& taken) const {
     for (const QString& option : options) {
-        if (args_->Has(option) && !taken.contains(option))
+        if (args_->Has(option) && !taken.contains(option)) {
+            const FamilyOptions own = family_->Options(name_);
+            const QStringList all = taken + own.values + own.flags;
             return Usage(QStringLiteral("the %1 logger takes no %2 (it takes: %3)")
                              .arg(family_->Name(), option,
-                                  taken.isEmpty() ? QStringLiteral("no options")
-                                                  : taken.join(QStringLiteral(", "))));
+                                  all.isEmpty() ? QStringLiteral("no options")
+                                                : all.join(QStringLiteral(", "))));
+        }
     }
     return std::nullopt;
 }

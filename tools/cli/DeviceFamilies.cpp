@@ -51,6 +51,26 @@ FamilyOptions DeviceFamily::Options(const QString&) const {
     return {};
 }
 
+QString DeviceFamily::Lacks(const QString& command) const {
+    if (command == QLatin1String("live"))
+        return QStringLiteral("the %1 has no live readings here").arg(Name());
+    if (command == QLatin1String("calibration"))
+        return QStringLiteral("the %1 keeps no calibration area").arg(Name());
+    return QString();
+}
+
+QStringList AllFamilyOptions(const QString& command) {
+    QStringList options;
+    for (const auto& family : Families()) {
+        const FamilyOptions own = family->Options(command);
+        for (const QString& option : own.values + own.flags) {
+            if (!options.contains(option))
+                options << option;
+        }
+    }
+    return options;
+}
+
 QString DeviceFamily::CheckDecode(const DecodeRequest&) const {
     return QString();
 }

@@ -144,6 +144,11 @@ public:
     // Decodes a saved stream the way a read-out does.
     virtual DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const = 0;
 
+    // Why the family has no use for a command ("live", "calibration": only
+    // families with live readings or a calibration area take them); empty
+    // when it takes the command.
+    virtual QString Lacks(const QString& command) const;
+
     // The family's own options of a command ("setup", "decode", "live",
     // "calibration"). A family with decode options of its own decodes
     // without the KVR410's logger facts (--date, --config, --interval).
@@ -174,6 +179,9 @@ public:
 
 // The value of "--logger" among args; empty when it is not there.
 QString LoggerOption(const QStringList& args);
+
+// The own options of every family for a command.
+QStringList AllFamilyOptions(const QString& command);
 
 // The family typed after --logger (any case); nullptr when there is none.
 const DeviceFamily* FindDeviceFamily(const QString& name);

@@ -22,6 +22,9 @@ public:
     bool Setup(DeviceContext& context, const SetupRequest& request) const override;
     DecodeOutcome Decode(const QByteArray& stream, const DecodeRequest& request) const override;
 
+    QString Lacks(const QString& command) const override {
+        return command == QLatin1String("calibration") ? DeviceFamily::Lacks(command) : QString();
+    }
     FamilyOptions Options(const QString& command) const override;
     QString CheckDecode(const DecodeRequest& request) const override;
     bool Live(DeviceContext& context, const FamilyOptionValues& options, QStringList& lines,

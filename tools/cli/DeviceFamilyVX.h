@@ -26,6 +26,7 @@ public:
     }
 
     QString CheckContext(const QString& command, const DeviceContext& context) const override;
+    QString Lacks(const QString&) const override { return QString(); }
     FamilyOptions Options(const QString& command) const override;
     bool Live(DeviceContext& context, const FamilyOptionValues& options, QStringList& lines,
               QString& problem) const override;
