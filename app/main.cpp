@@ -5,6 +5,7 @@
 #include "app/TMainForm.h"
 #include "app/cSettingsDialogs.h"
 #include "common/FileNameCodec.h"
+#include "document/FilePreload.h"
 #include "loggers/cLoggerDevices.h"
 #include "loggers/pages/TPortComboBox.h"
 #include "settings/cAppSettings.h"
@@ -104,6 +105,31 @@ const char* const ProgramHelp =
     "Settings: ~/Documents/Revode/defaults.ini (copied from the installed master\n"
     "copy at the first start). Help: F1 in the program.\n";
 
+// The data file the command line names, before the application object has
+// taken its own options: the one argument that is neither an option nor the
+// value of one. Empty when there is none or more than one.
+QString NamedDataFile(int argc, char** argv) {
+    static const QByteArrayList valueOptions{
+        "--port",         "--simulate",   "--drive", "-platform",   "-platformpluginpath",
+        "-platformtheme", "-plugin",      "-style",  "-stylesheet", "-session",
+        "-display",       "-geometry",    "-title",  "-name",       "-qwindowgeometry",
+        "-qwindowicon",   "-qwindowtitle"};
+    QString named;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (valueOptions.contains(argument)) {
+            ++i;
+            continue;
+        }
+        if (argument.startsWith('-'))
+            continue;
+        if (!named.isEmpty())
+            return QString();
+        named = DecodeFileName(argument);
+    }
+    return named;
+}
+
 bool AnsweredAtOnce(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
@@ -124,6 +150,8 @@ bool AnsweredAtOnce(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (AnsweredAtOnce(argc, argv))
         return 0;
+    // A large recording is read while the window system starts.
+    filepreload::Start(NamedDataFile(argc, argv));
     cApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("revode"));
     app.setDesktopFileName(QStringLiteral("revode"));
@@ -142,6 +170,7 @@ int main(int argc, char** argv) {
                      qUtf8Printable(simulated),
                      qUtf8Printable(cSimulatedLoggers::Families().join(QStringLiteral(", "))));
         SetSettings(nullptr);
+        filepreload::Discard();
         return 2;
     }
     std::unique_ptr<cSimulatedLoggers> loggers;
@@ -183,5 +212,6 @@ int main(int argc, char** argv) {
 
     settings.WriteBack();
     SetSettings(nullptr);
+    filepreload::Discard();
     return result;
 }

@@ -1,7 +1,7 @@
 #include "document/RozuraImport.h"
 
-#include "common/base/ByteOrder.h"
 #include "common/FileNameCodec.h"
+#include "common/base/ByteOrder.h"
 #include "common/base/DayTime.h"
 #include "document/ZlvFormat.h"
 #include "document/ZlvIO.h"

@@ -172,28 +172,10 @@ void cFile::ComputeFormulaRangesInBackground(std::function<void()> ready) {
     formulaRangesReady_ = std::move(ready);
 }
 
-// Range over the channel's own count. Row 0 starts both limits (0.0 when it is
-// not a number). That start is a number, so "not (v >= min)" is "v < min" for
-// every number v, and a value that is not a number fails both comparisons.
 void cFile::CalcChannelRanges() {
     vectorstate::CleanUpperHalves();
-    for (int channel = 0; channel < ChannelCount; ++channel) {
-        const std::int32_t count = datas_.Count(channel);
-        if (count < 1) {
-            channelMin_[channel] = channelMax_[channel] = 0.0;
-            continue;
-        }
-        const double* values = datas_.ChannelData(channel);
-        double minimum = std::isnan(values[0]) ? 0.0 : values[0];
-        double maximum = minimum;
-        for (std::int32_t row = 0; row < count; ++row) {
-            const double value = values[row];
-            minimum = value < minimum ? value : minimum;
-            maximum = value > maximum ? value : maximum;
-        }
-        channelMin_[channel] = minimum;
-        channelMax_[channel] = maximum;
-    }
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        datas_.ChannelRange(channel, channelMin_[channel], channelMax_[channel]);
 }
 
 // Range of every formula an item shows, over RowCount rows (see

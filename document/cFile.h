@@ -22,6 +22,12 @@
 
 class cDocumentFormulas;
 class cFormulaRangeTask;
+namespace filepreload {
+struct LoadedFile;
+}
+namespace zlv {
+struct RecordTally;
+}
 
 class cFile {
 public:
@@ -198,6 +204,13 @@ private:
     double ItemLimit(int item, bool maximum) const;
     void StoreFormulaRange(int formula, double minimum, double maximum) const;
     bool WriteTo(const QString& path);
+    bool TakeLoaded(const QString& path, filepreload::LoadedFile& loaded);
+    // What every open does once the rows are in: the rows of a file cut short,
+    // the name, the version read, the ranges (the channel ranges of `ranged`
+    // when it has them).
+    void FinishOpen(const QString& path, int version, std::int32_t rows, std::int32_t declaredRows,
+                    const zlv::RecordTally& tally,
+                    const filepreload::LoadedFile* ranged = nullptr);
 
     std::array<double, ChannelCount> channelMin_{};
     std::array<double, ChannelCount> channelMax_{};

@@ -1,4 +1,5 @@
 // Loading and saving the document as a .zlv data file.
+#include "document/FilePreload.h"
 #include "document/cFile.h"
 #include "document/cFormulaRangeTask.h"
 
@@ -7,6 +8,7 @@
 #include "document/cSafeFileWriter.h"
 
 #include "common/FileNameCodec.h"
+#include "settings/cAppSettings.h"
 
 #include <QFile>
 
@@ -27,6 +29,8 @@ QString DataFileName(const QString& path) {
 // accepted nothing can fail: a file cut short loads its complete rows and
 // says where it ends; a damaged record area yields fewer rows.
 bool cFile::Open(const QString& path) {
+    if (std::unique_ptr<filepreload::LoadedFile> loaded = filepreload::Take(path))
+        return TakeLoaded(path, *loaded);
     QFile file;
     if (path.isEmpty() ||
         !OpenFileForReading(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -46,7 +50,29 @@ bool cFile::Open(const QString& path) {
     header_ = std::move(header);
     datas_.Clear();
     zlv::RecordTally tally;
-    header_.RowCount = zlv::ReadRecords(file, declaredRows, datas_, &tally);
+    const std::int32_t rows = zlv::ReadRecords(file, declaredRows, datas_, &tally);
+    FinishOpen(path, version, rows, declaredRows, tally);
+    return true;
+}
+
+// A file the command line named, read while the program started.
+bool cFile::TakeLoaded(const QString& path, filepreload::LoadedFile& loaded) {
+    if (loaded.version == 0) {
+        lastError_ = loaded.refusal;
+        return false;
+    }
+    rangeTask_.reset();
+    ++dataVersion_;
+    header_ = std::move(loaded.header);
+    datas_.Swap(loaded.datas);
+    FinishOpen(path, loaded.version, loaded.rows, loaded.declaredRows, loaded.tally, &loaded);
+    return true;
+}
+
+void cFile::FinishOpen(const QString& path, int version, std::int32_t rows,
+                       std::int32_t declaredRows, const zlv::RecordTally& tally,
+                       const filepreload::LoadedFile* ranged) {
+    header_.RowCount = rows;
     lastError_ = cFileError();
     if (zlv::CutShort(header_.RowCount, declaredRows, tally)) {
         header_.RowCount = zlv::CompleteRows(header_.RowCount, tally);
@@ -54,9 +80,16 @@ bool cFile::Open(const QString& path) {
     }
     FileName = DataFileName(path);
     loadedVersion_ = version;
-    CalcRanges();
+    if (ranged) {
+        rangeTask_.reset();
+        channelMin_ = ranged->channelMin;
+        channelMax_ = ranged->channelMax;
+        if (Settings().FormulaMinMax)
+            CalcFormulaRanges();
+    } else {
+        CalcRanges();
+    }
     Saved = true;
-    return true;
 }
 
 bool cFile::OpenTemplate(const QString& path) {

@@ -3,16 +3,45 @@
 #include "DayTime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-cDatas::~cDatas() { Clear(); }
+cDatas::~cDatas() {
+    Clear();
+}
 
 bool cDatas::Clear() {
     Release(time_);
     for (Series& series : channels_)
         Release(series);
     return true;
+}
+
+// That start is a number, so "not (v >= min)" is "v < min" for every number
+// v, and a value that is not a number fails both comparisons.
+void cDatas::ChannelRange(int channel, double& minimum, double& maximum) const {
+    const Series& series = channels_[channel];
+    if (series.count < 1) {
+        minimum = maximum = 0.0;
+        return;
+    }
+    const double* values = series.data;
+    double low = std::isnan(values[0]) ? 0.0 : values[0];
+    double high = low;
+    for (std::int32_t row = 0; row < series.count; ++row) {
+        const double value = values[row];
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+    }
+    minimum = low;
+    maximum = high;
+}
+
+void cDatas::Swap(cDatas& other) noexcept {
+    std::swap(time_, other.time_);
+    std::swap(channels_, other.channels_);
 }
 
 void cDatas::Release(Series& series) {
@@ -58,13 +87,17 @@ double cDatas::GetTime(std::int32_t row) const {
     return row < time_.count ? time_.data[row] : daytime::Now();
 }
 
-bool cDatas::SetTime(std::int32_t row, double time) { return Store(time_, row, time); }
+bool cDatas::SetTime(std::int32_t row, double time) {
+    return Store(time_, row, time);
+}
 
 bool cDatas::SetValue(int channel, std::int32_t row, double value) {
     return Store(channels_[channel], row, value);
 }
 
-bool cDatas::ReserveTime(std::int32_t rows) { return rows <= 0 || Grow(time_, rows - 1); }
+bool cDatas::ReserveTime(std::int32_t rows) {
+    return rows <= 0 || Grow(time_, rows - 1);
+}
 
 bool cDatas::ReserveChannel(int channel, std::int32_t rows) {
     return rows <= 0 || Grow(channels_[channel], rows - 1);

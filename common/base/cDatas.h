@@ -19,6 +19,8 @@ public:
 
     // Releases every array; all counts become 0. Always true.
     bool Clear();
+    // Exchanges every array and count with `other`.
+    void Swap(cDatas& other) noexcept;
 
     // Stored time of row, or the current local time for a row at or past the
     // time count.
@@ -33,6 +35,11 @@ public:
         return row < s.count ? s.data[row] : 0.0;
     }
     bool SetValue(int channel, std::int32_t row, double value);
+
+    // The smallest and largest value of a channel over its own count. Row 0
+    // starts both (0.0 when it is not a number); values that are not numbers
+    // are passed over. Both 0.0 for a channel without values.
+    void ChannelRange(int channel, double& minimum, double& maximum) const;
 
     // Makes room for rows 0..rows-1 without changing counts (bulk loading).
     bool ReserveTime(std::int32_t rows);

@@ -34,17 +34,34 @@ void TPortComboBox::SetDeviceList(DeviceList list) {
 }
 
 void TPortComboBox::Refill(const QString& stored) {
+    stored_ = stored;
+    Fill(isVisible());
+}
+
+void TPortComboBox::showEvent(QShowEvent* event) {
+    if (!devicesListed_)
+        Fill(true);
+    QComboBox::showEvent(event);
+}
+
+void TPortComboBox::showPopup() {
+    Fill(true);
+    QComboBox::showPopup();
+}
+
+void TPortComboBox::Fill(bool withDevices) {
     const QSignalBlocker blocker(this);
     clear();
     for (const QString& name : ownNames_)
         addItem(name, name);
-    if (CurrentDeviceList()) {
+    if (withDevices && CurrentDeviceList()) {
         for (const auto& [path, description] : CurrentDeviceList()())
             addItem(description.isEmpty() ? path : path + Separator + description, path);
     }
-    if (stored.startsWith(QLatin1Char('/')) && findData(stored) < 0)
-        addItem(stored, stored);
-    setCurrentIndex(std::max(0, findData(stored)));
+    devicesListed_ = withDevices;
+    if (stored_.startsWith(QLatin1Char('/')) && findData(stored_) < 0)
+        addItem(stored_, stored_);
+    setCurrentIndex(std::max(0, findData(stored_)));
 }
 
 QString TPortComboBox::PortAt(int index) const {
@@ -54,6 +71,7 @@ QString TPortComboBox::PortAt(int index) const {
 void TPortComboBox::Choose(const QString& port) {
     if (port.isEmpty())
         return;
+    stored_ = port;
     if (findData(port) < 0) {
         const QSignalBlocker blocker(this);
         addItem(port, port);

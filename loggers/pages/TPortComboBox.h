@@ -3,6 +3,10 @@
 // by path with its description, then the stored port when it is a path not in
 // the list. A port nobody lists (a pseudo-terminal, an rfcomm device) can be
 // typed in. Picking or typing a port stores it as CommPortName at once.
+// Asking the system for its serial devices takes a while, so the box asks
+// when it is first shown (not while the program starts with another tab in
+// front) and again each time its list opens, which also finds an adapter
+// plugged in meanwhile.
 #pragma once
 
 #include <QComboBox>
@@ -28,6 +32,11 @@ public:
     // Fills the list and selects the item of `stored`, or the first item when
     // none shows it (the stored name still counts until the user picks).
     void Refill(const QString& stored);
+    // Lists the system's devices afresh, then opens the list.
+    void showPopup() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
     // The port name of an item: the page's own name or the device path.
     QString PortAt(int index) const;
 
@@ -37,6 +46,11 @@ signals:
 
 private:
     void Choose(const QString& port);
+    // The items: own names, the system's devices when `withDevices`, the
+    // stored port; the stored port's item selected.
+    void Fill(bool withDevices);
 
     QStringList ownNames_;
+    QString stored_;
+    bool devicesListed_ = false;
 };

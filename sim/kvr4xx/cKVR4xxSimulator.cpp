@@ -191,7 +191,9 @@ void cKVR4xxSimulator::Discard() {
 bool cKVR4xxSimulator::HandleFrame() {
     if (input_.size() < HeaderSize)
         return false;
-    const auto byte = [this](int i) { return std::uint8_t(input_[i]); };
+    // The frame's first bytes, kept: the input loses them below.
+    const QByteArray head = input_.left(HeaderSize);
+    const auto byte = [&head](int i) { return std::uint8_t(head[i]); };
     const std::uint8_t command = byte(1);
     const bool ask = byte(0) == AskStart && byte(3) == AskEnd;
     const bool write = byte(0) == WriteStart && byte(3) == WriteEnd && byte(2) == 0 &&

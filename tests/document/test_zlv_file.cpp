@@ -1,5 +1,6 @@
 #include "DocumentFixtures.h"
 
+#include "document/FilePreload.h"
 #include "document/cFile.h"
 #include "document/cSafeFileWriter.h"
 #include "settings/LString.h"
@@ -473,4 +474,35 @@ TEST_F(ZlvFile, SavingThroughALinkReplacesTheFileItPointsTo) {
     cFile loaded;
     ASSERT_TRUE(loaded.Open(Path("real.zlv")));
     EXPECT_EQ(loaded.GetDescription(), QStringLiteral("through the link"));
+}
+
+// The file the command line names is read while the program starts; the
+// document that takes that reading equals one that opened the file itself,
+// also for a file cut short and for one that is no data file. Another path
+// opens the usual way.
+TEST_F(ZlvFile, AFileReadAheadOpensAsTheFileItself) {
+    QByteArray rows;
+    for (int row = 0; row < 3; ++row)
+        rows += Record(1, 0, 36000.0 + row) + Record(2, 0, row - 1.5) + Record(2, 1, NaN);
+    WriteFile(Path("whole.zlv"), V6Header(3) + rows);
+    WriteFile(Path("cut.zlv"), V6Header(3) + rows.left(2 * 36 + 30));
+    WriteFile(Path("text.zlv"), QByteArray("Cellar temperatures, May\n"));
+    for (const char* name : {"whole.zlv", "cut.zlv", "text.zlv", "missing.zlv"}) {
+        cFile direct;
+        const bool opened = direct.Open(Path(name));
+        filepreload::Start(Path(name));
+        cFile ahead;
+        EXPECT_EQ(ahead.Open(Path(name)), opened) << name;
+        EXPECT_EQ(ahead.LastError().kind, direct.LastError().kind) << name;
+        EXPECT_EQ(ahead.GetRowCount(), direct.GetRowCount()) << name;
+        EXPECT_EQ(ahead.FileName, direct.FileName) << name;
+        for (int channel : {0, 1, 2}) {
+            EXPECT_EQ(ahead.GetChannelMin(channel), direct.GetChannelMin(channel)) << name;
+            EXPECT_EQ(ahead.GetChannelMax(channel), direct.GetChannelMax(channel)) << name;
+        }
+        EXPECT_EQ(filepreload::Take(Path(name)), nullptr) << "taken once";
+    }
+    filepreload::Start(Path("whole.zlv"));
+    EXPECT_EQ(filepreload::Take(Path("cut.zlv")), nullptr) << "another path";
+    filepreload::Discard();
 }

@@ -28,6 +28,8 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -189,6 +191,11 @@ TEST_F(KVR410FrameTest, PortBoxRules) {
         window_.reset();
         ShowPage();
         auto* box = Child<TPortComboBox>("mCommPortComboBox");
+        // The system's devices are asked for once the list is shown.
+        EXPECT_EQ(box->findData(QStringLiteral("/dev/ttyUSB0")) >= 0,
+                  std::strcmp(c.stored, "/dev/ttyUSB0") == 0);
+        box->showPopup();
+        box->hidePopup();
         EXPECT_EQ(box->currentText(), QString::fromUtf8(c.shown)) << c.stored;
         EXPECT_EQ(settings_->CommPortName, QString::fromUtf8(c.stored));
     }
