@@ -13,7 +13,9 @@
 #include "sim/hgx57s/cHGX57SSimulator.h"
 #include "sim/kvr420/cKVR420Simulator.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -200,6 +202,31 @@ TEST_P(AsciiFamilies, FailuresAddNothing) {
               QStringList({"Serial port missing could not be opened!", "no such device"}));
     EXPECT_EQ(missing.ui.memoColour,
               colours ? LoggerUi::MemoColour::Error : LoggerUi::MemoColour::Normal);
+}
+
+// A stream cut short or without its closing header gives no rows: the logger
+// is not offered for erasing and the bytes received are kept in a .raw file.
+TEST_P(AsciiFamilies, AStreamWithoutRowsKeepsItsBytes) {
+    struct Case {
+        const char* name;
+        void (*misbehave)(cKVR410Simulator&);
+    } const cases[] = {
+        {"stream cut in the middle", [](cKVR410Simulator& l) { l.Misbehave().cutStreamAfter = 9; }},
+        {"no closing header", [](cKVR410Simulator& l) { l.Misbehave().noHeader = true; }},
+    };
+    for (const Case& c : cases) {
+        Rig rig(family());
+        c.misbehave(*rig.logger);
+        rig.ui.answers = {true, true};
+        const ascii::ReadOutResult result = rig.driver.ReadData(job_, setup_);
+        EXPECT_TRUE(result.rows.Empty()) << c.name;
+        EXPECT_TRUE(rig.ui.questions.isEmpty()) << c.name;
+        EXPECT_FALSE(rig.logger->MemoryDeleted()) << c.name;
+        ASSERT_FALSE(result.rawFile.isEmpty()) << c.name;
+        QFile raw(result.rawFile);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(raw.readAll(), rig.logger->Stream()) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loggers, AsciiFamilies, ::testing::Values(&KVR420(), &HGX57S()),
