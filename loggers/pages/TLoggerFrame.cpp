@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -111,6 +112,24 @@ void TLoggerFrame::SetInformation(Information information) {
 }
 
 // ---- Operations ----
+
+bool TLoggerFrame::RunPausing(QTimer* timer, std::function<void()> work, std::function<void()> done,
+                              bool readOut) {
+    const bool running = timer->isActive();
+    timer->stop();
+    const bool started = RunOperation(
+        std::move(work),
+        [timer, running, done = std::move(done)] {
+            if (done)
+                done();
+            if (running)
+                timer->start();
+        },
+        readOut);
+    if (!started && running)
+        timer->start();
+    return started;
+}
 
 bool TLoggerFrame::RunOperation(std::function<void()> work, std::function<void()> done,
                                 bool readOut, bool hourglass) {

@@ -14,6 +14,8 @@
 #include <QFrame>
 #include <QPointer>
 
+class QTimer;
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -93,6 +95,11 @@ protected:
     // runs anywhere.
     bool RunOperation(std::function<void()> work, std::function<void()> done, bool readOut = false,
                       bool hourglass = true);
+    // RunOperation with a live-reading timer stopped; the timer runs again
+    // afterwards, or at once when the operation could not start, when it ran
+    // before.
+    bool RunPausing(QTimer* timer, std::function<void()> work, std::function<void()> done,
+                    bool readOut = false);
     // Appends decoded rows to the bound document, recomputes its ranges,
     // asks the window to refresh and moves the right track bar to the view
     // end. False when the rows could not be stored.

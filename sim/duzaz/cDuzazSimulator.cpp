@@ -1,5 +1,7 @@
 #include "sim/duzaz/cDuzazSimulator.h"
 
+#include "sim/ByteQueue.h"
+
 #include <algorithm>
 
 namespace {
@@ -136,9 +138,7 @@ void cDuzazSimulator::Send(const QByteArray& bytes) {
 
 std::size_t cDuzazSimulator::Take(std::uint8_t* out, std::size_t max) {
     std::lock_guard lock(mutex_);
-    const std::size_t n = std::min(max, output_.size());
-    std::copy_n(output_.begin(), n, out);
-    output_.erase(output_.begin(), output_.begin() + std::ptrdiff_t(n));
+    const std::size_t n = TakeBytes(output_, out, max);
     return n;
 }
 

@@ -1,5 +1,7 @@
 #include "sim/kvr410/cKVR410Simulator.h"
 
+#include "sim/ByteQueue.h"
+
 #include "common/base/DayTime.h"
 
 #include <QByteArrayList>
@@ -93,9 +95,7 @@ void cKVR410Simulator::Receive(const std::uint8_t* data, std::size_t count, int 
 
 std::size_t cKVR410Simulator::Take(std::uint8_t* out, std::size_t max) {
     std::lock_guard lock(mutex_);
-    const std::size_t n = std::min(max, output_.size());
-    std::copy_n(output_.begin(), n, out);
-    output_.erase(output_.begin(), output_.begin() + std::ptrdiff_t(n));
+    const std::size_t n = TakeBytes(output_, out, max);
     return n;
 }
 

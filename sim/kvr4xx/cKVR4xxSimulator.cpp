@@ -1,5 +1,7 @@
 #include "sim/kvr4xx/cKVR4xxSimulator.h"
 
+#include "sim/ByteQueue.h"
+
 #include "common/base/ByteOrder.h"
 #include "transport/FtdiEeprom.h"
 
@@ -166,9 +168,7 @@ void cKVR4xxSimulator::Receive(const std::uint8_t* data, std::size_t count, int 
 
 std::size_t cKVR4xxSimulator::Take(std::uint8_t* out, std::size_t max) {
     std::lock_guard lock(mutex_);
-    std::size_t n = std::min(max, output_.size());
-    std::copy_n(output_.begin(), n, out);
-    output_.erase(output_.begin(), output_.begin() + std::ptrdiff_t(n));
+    std::size_t n = TakeBytes(output_, out, max);
     const std::size_t fromMemory = std::min(max - n, memoryEnd_ - memoryAt_);
     std::memcpy(out + n, state_.memory.constData() + memoryAt_, fromMemory);
     memoryAt_ += fromMemory;

@@ -1,5 +1,7 @@
 #include "sim/thermo/cThermoSimulator.h"
 
+#include "sim/ByteQueue.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -101,9 +103,7 @@ void cThermoSimulator::Receive(const std::uint8_t* data, std::size_t count, int 
 
 std::size_t cThermoSimulator::Take(std::uint8_t* out, std::size_t max) {
     std::lock_guard lock(mutex_);
-    const std::size_t n = std::min(max, output_.size());
-    std::copy_n(output_.begin(), n, out);
-    output_.erase(output_.begin(), output_.begin() + std::ptrdiff_t(n));
+    const std::size_t n = TakeBytes(output_, out, max);
     return n;
 }
 

@@ -247,20 +247,7 @@ void TThermoFrame::ShowStatus(const thermo::LoggerStatus& status) {
 
 bool TThermoFrame::RunPausingTimer(std::function<void()> work, std::function<void()> done,
                                    bool readOut) {
-    const bool running = mContTimer->isActive();
-    mContTimer->stop();
-    const bool started = RunOperation(
-        std::move(work),
-        [this, running, done = std::move(done)] {
-            if (done)
-                done();
-            if (running)
-                mContTimer->start();
-        },
-        readOut);
-    if (!started && running)
-        mContTimer->start();
-    return started;
+    return RunPausing(mContTimer, std::move(work), std::move(done), readOut);
 }
 
 bool TThermoFrame::ReadData() {
