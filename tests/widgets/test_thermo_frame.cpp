@@ -232,3 +232,26 @@ TEST_F(ThermoFrameTest, StatusAndReadOut) {
     EXPECT_DOUBLE_EQ(document.GetValue(4, rowsBefore + 2), 21.02);
     EXPECT_EQ(questions_, QStringList({"Data logger delete"}));
 }
+
+// A recording cut short or without its end line adds nothing to the window's
+// document, and nothing is offered for erasing.
+TEST_F(ThermoFrameTest, AFaultyRecordingLeavesTheDocument) {
+    using Misbehave = void (*)(cThermoSimulator&);
+    for (const Misbehave misbehave : {
+             Misbehave([](cThermoSimulator& l) { l.Misbehave().cutStreamAfter = 20; }),
+             Misbehave([](cThermoSimulator& l) { l.Misbehave().noEndLine = true; }),
+         }) {
+        misbehave(logger_);
+        TThermoFrame& page = ShowPage();
+        const int rowsBefore = window_->Document().GetRowCount();
+        window_->mReadDataExecute();
+        WaitForPage();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window_->Document().GetRowCount(), rowsBefore)
+            << page.Memo()->toPlainText().toStdString();
+        EXPECT_TRUE(questions_.isEmpty());
+        EXPECT_TRUE(page.Memo()->toPlainText().contains(".raw"))
+            << page.Memo()->toPlainText().toStdString();
+        logger_.Misbehave() = {};
+    }
+}
