@@ -280,7 +280,11 @@ TEST_F(GraphPictureTest, GraphMetafileHoldsCurvesAxesAndLegend) {
 }
 
 TEST_F(GraphPictureTest, PictureFilesGetTheirExtensionsAndDecode) {
+    // The header shows the time to the second: a picture painted just before
+    // and one just after the bitmap, one of them in the bitmap's second.
+    const QImage before = PaintPicture(Painter(), 320, 200).convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(ExportPictureBmp(Painter(), 320, 200, Path("g")));
+    const QImage after = PaintPicture(Painter(), 320, 200).convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(ExportPictureJpeg(Painter(), 320, 200, Path("g")));
     ASSERT_TRUE(ExportPictureWmf(Painter(), 320, 200, Path("g")));
     const QImage bmp = QImage::fromData(ReadFile(Path("g.bmp")), "BMP");
@@ -288,8 +292,8 @@ TEST_F(GraphPictureTest, PictureFilesGetTheirExtensionsAndDecode) {
     EXPECT_EQ(QImage::fromData(ReadFile(Path("g.jpg")), "JPEG").size(), QSize(320, 200));
     ExpectSoundMetafile(ReadFile(Path("g.wmf")), 320, 200);
     // The bitmap is the screen picture: the same pixels as painting an image.
-    EXPECT_EQ(bmp.convertToFormat(QImage::Format_RGB32),
-              PaintPicture(Painter(), 320, 200).convertToFormat(QImage::Format_RGB32));
+    const QImage pixels = bmp.convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(pixels == before || pixels == after);
 }
 
 TEST_F(GraphPictureTest, FailedPaintingOrWritingWritesNoFile) {
