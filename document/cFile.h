@@ -209,8 +209,7 @@ private:
     // the name, the version read, the ranges (the channel ranges of `ranged`
     // when it has them).
     void FinishOpen(const QString& path, int version, std::int32_t rows, std::int32_t declaredRows,
-                    const zlv::RecordTally& tally,
-                    const filepreload::LoadedFile* ranged = nullptr);
+                    const zlv::RecordTally& tally, const filepreload::LoadedFile* ranged = nullptr);
 
     std::array<double, ChannelCount> channelMin_{};
     std::array<double, ChannelCount> channelMax_{};
