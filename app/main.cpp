@@ -111,7 +111,7 @@ const char* const ProgramHelp =
 QString NamedDataFile(int argc, char** argv) {
     static const QByteArrayList valueOptions{
         "--port",         "--simulate",   "--drive", "-platform",   "-platformpluginpath",
-        "-platformtheme", "-plugin",      "-style",  "-stylesheet", "-session",
+        "-platformtheme", "-plugin",      "-style",  "-stylesheet",
         "-display",       "-geometry",    "-title",  "-name",       "-qwindowgeometry",
         "-qwindowicon",   "-qwindowtitle"};
     QString named;

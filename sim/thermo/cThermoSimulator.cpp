@@ -1,14 +1,11 @@
 #include "sim/thermo/cThermoSimulator.h"
 
-#include "sim/ByteQueue.h"
-
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int LineBaud = 460800;
-constexpr char LineEnd = '\n';
 constexpr const char* EraseCode = "I8257";
 constexpr std::uint8_t HeaderMark = 0xFE;
 constexpr std::uint8_t EndMark = 0xFF;
@@ -58,6 +55,8 @@ bool ReadWords(const QByteArray& text, qsizetype from, int digits, cThermoSimula
 
 } // namespace
 
+cThermoSimulator::cThermoSimulator() : cLineCommandSimulator(LineBaud, true) {}
+
 QByteArray cThermoSimulator::RecordingText() const {
     std::lock_guard lock(mutex_);
     return BuildRecordingText();
@@ -68,60 +67,9 @@ QByteArray cThermoSimulator::RecordingBytes() const {
     return BuildRecordingBytes();
 }
 
-std::vector<QByteArray> cThermoSimulator::Writes() const {
-    std::lock_guard lock(mutex_);
-    return writes_;
-}
-
-std::vector<QByteArray> cThermoSimulator::Commands() const {
-    std::lock_guard lock(mutex_);
-    return commands_;
-}
-
 bool cThermoSimulator::Erased() const {
     std::lock_guard lock(mutex_);
     return erased_;
-}
-
-void cThermoSimulator::Receive(const std::uint8_t* data, std::size_t count, int baud) {
-    std::lock_guard lock(mutex_);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(count));
-    writes_.push_back(bytes);
-    if (baud != LineBaud)
-        return; // another rate: the logger hears nothing it understands
-    for (char c : bytes) {
-        if (c != LineEnd) {
-            line_.append(c);
-            continue;
-        }
-        if (line_.endsWith('\r'))
-            line_.chop(1);
-        HandleLine(line_);
-        line_.clear();
-    }
-}
-
-std::size_t cThermoSimulator::Take(std::uint8_t* out, std::size_t max) {
-    std::lock_guard lock(mutex_);
-    const std::size_t n = TakeBytes(output_, out, max);
-    return n;
-}
-
-std::size_t cThermoSimulator::Pending() const {
-    std::lock_guard lock(mutex_);
-    return output_.size();
-}
-
-void cThermoSimulator::Discard() {
-    std::lock_guard lock(mutex_);
-    output_.clear();
-}
-
-void cThermoSimulator::HandleLine(const QByteArray& line) {
-    commands_.push_back(line);
-    const QByteArray reply = Answer(line);
-    if (!faults_.silent)
-        output_.insert(output_.end(), reply.begin(), reply.end());
 }
 
 QByteArray cThermoSimulator::Answer(const QByteArray& command) {

@@ -6,17 +6,16 @@
 // driver.
 #pragma once
 
-#include "transport/cDeviceSide.h"
+#include "sim/cLineCommandSimulator.h"
 
 #include <QByteArray>
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <vector>
 
-class cThermoSimulator final : public cDeviceSide {
+class cThermoSimulator final : public cLineCommandSimulator {
 public:
     static constexpr int Channels = 5;
     using Words = std::array<int, Channels>;
@@ -53,6 +52,8 @@ public:
         bool noEndLine = false;        // the recording's "F0:X" line is left out
     };
 
+    cThermoSimulator();
+
     State& Logger() { return state_; }
     Faults& Misbehave() { return faults_; }
 
@@ -60,28 +61,16 @@ public:
     QByteArray RecordingText() const;
     QByteArray RecordingBytes() const;
 
-    std::vector<QByteArray> Writes() const;
-    std::vector<QByteArray> Commands() const;
     bool Erased() const;
 
-    void Receive(const std::uint8_t* data, std::size_t count, int baud) override;
-    std::size_t Take(std::uint8_t* out, std::size_t max) override;
-    std::size_t Pending() const override;
-    void Discard() override;
-
 private:
-    void HandleLine(const QByteArray& line);
-    QByteArray Answer(const QByteArray& command);
+    QByteArray Answer(const QByteArray& command) override;
+    bool Silent() const override { return faults_.silent; }
     QByteArray StatusText() const;
     QByteArray BuildRecordingBytes() const;
     QByteArray BuildRecordingText() const;
 
-    mutable std::mutex mutex_;
     State state_;
     Faults faults_;
-    QByteArray line_;
-    std::deque<std::uint8_t> output_;
-    std::vector<QByteArray> writes_;
-    std::vector<QByteArray> commands_;
     bool erased_ = false;
 };

@@ -1,14 +1,11 @@
 #include "sim/wd/cWDSimulator.h"
 
-#include "sim/ByteQueue.h"
-
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int LineBaud = 250000;
-constexpr char LineEnd = '\n';
 constexpr std::size_t PieceBytes = 8;
 constexpr std::size_t FirstSetupOffset = 18;
 constexpr std::size_t SetupBytes = 61;
@@ -40,7 +37,7 @@ QByteArray WDReadingFields(const cWDSimulator::Readings& readings) {
     return text;
 }
 
-cWDSimulator::cWDSimulator() {
+cWDSimulator::cWDSimulator() : cLineCommandSimulator(LineBaud, false) {
     std::array<std::uint8_t, AreaBytes>& area = state_.area;
     const char header[] = "HOREV4";
     std::copy(header, header + 7, area.begin()); // with its 0 byte
@@ -64,55 +61,6 @@ QByteArray cWDSimulator::RecordingText() const {
 std::uint32_t cWDSimulator::UsedBytes() const {
     std::lock_guard lock(mutex_);
     return std::uint32_t(BuildRecordingText().size());
-}
-
-std::vector<QByteArray> cWDSimulator::Writes() const {
-    std::lock_guard lock(mutex_);
-    return writes_;
-}
-
-std::vector<QByteArray> cWDSimulator::Commands() const {
-    std::lock_guard lock(mutex_);
-    return commands_;
-}
-
-void cWDSimulator::Receive(const std::uint8_t* data, std::size_t count, int baud) {
-    std::lock_guard lock(mutex_);
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(count));
-    writes_.push_back(bytes);
-    if (baud != LineBaud)
-        return;
-    for (char c : bytes) {
-        if (c != LineEnd) {
-            line_.append(c);
-            continue;
-        }
-        HandleLine(line_);
-        line_.clear();
-    }
-}
-
-std::size_t cWDSimulator::Take(std::uint8_t* out, std::size_t max) {
-    std::lock_guard lock(mutex_);
-    const std::size_t n = TakeBytes(output_, out, max);
-    return n;
-}
-
-std::size_t cWDSimulator::Pending() const {
-    std::lock_guard lock(mutex_);
-    return output_.size();
-}
-
-void cWDSimulator::Discard() {
-    std::lock_guard lock(mutex_);
-    output_.clear();
-}
-
-void cWDSimulator::HandleLine(const QByteArray& line) {
-    commands_.push_back(line);
-    const QByteArray reply = Answer(line);
-    if (!faults_.silent)
-        output_.insert(output_.end(), reply.begin(), reply.end());
 }
 
 QByteArray cWDSimulator::Answer(const QByteArray& command) {

@@ -9,17 +9,16 @@
 // template header "VOREV4") is stored with "H" there, the mark of a valid area.
 #pragma once
 
-#include "transport/cDeviceSide.h"
+#include "sim/cLineCommandSimulator.h"
 
 #include <QByteArray>
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <vector>
 
-class cWDSimulator final : public cDeviceSide {
+class cWDSimulator final : public cLineCommandSimulator {
 public:
     static constexpr int Fields = 5; // four thermocouples and the cold-junction sensor
     using Readings = std::array<std::uint32_t, Fields>;
@@ -66,27 +65,14 @@ public:
     QByteArray RecordingText() const;
     std::uint32_t UsedBytes() const;
 
-    std::vector<QByteArray> Writes() const;
-    std::vector<QByteArray> Commands() const;
-
-    void Receive(const std::uint8_t* data, std::size_t count, int baud) override;
-    std::size_t Take(std::uint8_t* out, std::size_t max) override;
-    std::size_t Pending() const override;
-    void Discard() override;
-
 private:
-    void HandleLine(const QByteArray& line);
-    QByteArray Answer(const QByteArray& command);
+    QByteArray Answer(const QByteArray& command) override;
+    bool Silent() const override { return faults_.silent; }
     QByteArray AnswerCalibration(const QByteArray& command);
     QByteArray BuildRecordingText() const;
 
-    mutable std::mutex mutex_;
     State state_;
     Faults faults_;
-    QByteArray line_;
-    std::deque<std::uint8_t> output_;
-    std::vector<QByteArray> writes_;
-    std::vector<QByteArray> commands_;
 };
 
 // The readings as a data record's fields: six digits each, lowest byte first.

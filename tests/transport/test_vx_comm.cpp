@@ -18,10 +18,10 @@
 
 namespace {
 
-QByteArray Pattern(int size, int seed) {
+QByteArray Pattern(int size, int offset) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + seed) & 0x7F); // never 0xFF
+        bytes[i] = char((i * 7 + offset) & 0x7F); // never 0xFF
     return bytes;
 }
 
